@@ -1,0 +1,74 @@
+// dbase::ProductionIndex: the .mdx production index of one table.
+//
+// Holds the table's named tags. On disk each tag is a dBase IV B-tree; in
+// memory each tag also keeps the order of the table's live (not deleted)
+// records, so that a cursor can move by position and a grid can show row N
+// of 50,000 without walking the tree. The record layer calls insert, update
+// and remove after it has written a record; they change the affected B-tree
+// pages in place (the file is never rewritten for a post). Keys with equal
+// values are ordered by record number.
+//
+// Errors (a damaged file, pages outside the file, a cycle in a tree, an
+// expression that names an unknown field) are thrown as dbase::Error.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "error.h"
+#include "record_source.h"
+#include "schema.h"
+
+namespace dbase {
+
+struct TagDef {
+  std::string name;        // at most 10 characters, matched ignoring case
+  std::string expression;  // "LFD_NR", "UPPER(TITEL)", "DTOS(DATUM)+BEGINN"
+  bool descending = false;
+};
+
+class ProductionIndex {
+ public:
+  // Writes a new index at `path` (replacing any file there) holding `tags`,
+  // built from every live record of `rows`.
+  static std::unique_ptr<ProductionIndex> create(const std::string& path, const Schema& schema,
+                                                 const std::vector<TagDef>& tags, RecordSource& rows);
+  // Opens an existing index and loads each tag's order of the live records.
+  static std::unique_ptr<ProductionIndex> open(const std::string& path, const Schema& schema,
+                                               RecordSource& rows, bool writable);
+  // The tag definitions stored in the index at `path`, without loading it.
+  static std::vector<TagDef> readTagDefs(const std::string& path);
+  virtual ~ProductionIndex() = default;
+
+  virtual size_t tagCount() const = 0;
+  virtual const TagDef& tag(size_t t) const = 0;
+  // Tag named `name` ignoring case, or -1.
+  virtual int findTag(std::string_view name) const = 0;
+
+  // Tag t's live records in key order (descending tags reversed).
+  virtual size_t size(size_t t) const = 0;
+  virtual uint32_t recnoAt(size_t t, size_t pos) const = 0;
+  // Position of record `recno` (whose current bytes are `record`) in tag t,
+  // or size(t) when it is not there.
+  virtual size_t positionOf(size_t t, uint32_t recno, const uint8_t* record) const = 0;
+
+  // Keep every tag current. `record`, `oldRecord`, `newRecord` are whole
+  // records (deletion flag first). remove is called when a record is marked
+  // deleted; update only touches tags whose key changed.
+  virtual void insert(uint32_t recno, const uint8_t* record) = 0;
+  virtual void update(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord) = 0;
+  virtual void remove(uint32_t recno, const uint8_t* record) = 0;
+
+  // Recomputes every tag from the live records of `rows`.
+  virtual void rebuild(RecordSource& rows) = 0;
+  // Makes every change durable (fsync).
+  virtual void flush() = 0;
+  // Compares every tag with the live records of `rows`; one line per problem,
+  // empty when the index is consistent.
+  virtual std::vector<std::string> check(RecordSource& rows) const = 0;
+};
+
+}  // namespace dbase
