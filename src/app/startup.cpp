@@ -1,0 +1,20 @@
+#include "startup.h"
+
+#include <QApplication>
+#include <memory>
+
+#include "u_global.h"
+#include "u_main.h"
+
+using namespace u_global;
+
+int RunPromenix(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ReadConfiguration();
+  if (StartAbort) return 1;
+  QApplication::setApplicationName(Titel);
+  auto start = std::make_unique<TF_Main>();
+  if (StartAbort) return 1;  // no window has been shown, only the messages
+  start->show();
+  return app.exec();
+}
