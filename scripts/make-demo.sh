@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# make-demo.sh PROGRAM_FOLDER BUILD_DIR
+# Creates the demo installation: the program folder (named Promenix) with
+# promenix.ini, the tables with a few demo rows, six generated songs, the
+# rich-text templates and the help. Parts that exist already are kept, so a
+# caller's own data is never overwritten.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+dest="$1"
+build="$2"
+mkdir -p "$dest"/{data,music,newrec,templates,help,backup}
+[ -f "$dest/promenix.ini" ] || cp "$root/data/promenix.ini" "$dest/promenix.ini"
+tool="$build/tools/promenix-data/promenix-data"
+if [ ! -f "$dest/data/records.dbf" ] && [ -x "$tool" ]; then
+  "$tool" init "$dest/data"
+  "$tool" demo "$dest/data" --songs "$root/data/demo-songs.tsv"
+fi
+if [ -x "$root/scripts/make-demo-music.sh" ] || [ -f "$root/scripts/make-demo-music.sh" ]; then
+  bash "$root/scripts/make-demo-music.sh" "$dest/music"
+fi
+for f in "$root"/data/templates/*.rtf; do
+  [ -e "$f" ] && { [ -f "$dest/templates/$(basename "$f")" ] || cp "$f" "$dest/templates/"; }
+done
+for f in "$root"/data/help/*.pdf; do
+  [ -e "$f" ] && cp -u "$f" "$dest/help/"
+done
+true
