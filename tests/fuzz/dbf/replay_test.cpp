@@ -1,0 +1,44 @@
+// Replays the kept inputs of one fuzz target through its entry function,
+// without libFuzzer: corpus/ (inputs that reached new code) and crashes/
+// (inputs that once broke the engine; each must now be answered with an
+// error or a clean walk). Inputs under crashes/open/ still break the engine;
+// their test is disabled until the engine is mended.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+int PROMENIX_FUZZ_ENTRY(const uint8_t* data, size_t size);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> inputs(const std::string& sub) {
+  std::vector<fs::path> files;
+  fs::path dir = fs::path(PROMENIX_FUZZ_INPUTS) / sub;
+  if (fs::is_directory(dir))
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.is_regular_file() && e.path().filename() != ".gitkeep") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void replay(const std::string& sub) {
+  for (const fs::path& file : inputs(sub)) {
+    SCOPED_TRACE(file.string());
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(PROMENIX_FUZZ_ENTRY(bytes.data(), bytes.size()), 0);
+  }
+}
+
+TEST(FuzzReplay, Corpus) { replay("corpus"); }
+TEST(FuzzReplay, FixedCrashes) { replay("crashes"); }
+TEST(FuzzReplay, DISABLED_OpenCrashes) { replay("crashes/open"); }
+
+}  // namespace

@@ -1,0 +1,16 @@
+// Fuzz target: the .mdx production index reader. The input is the index of
+// a valid table (with its memo file) that has seven tags.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_support.h"
+
+int promenixFuzzMdx(const uint8_t* data, size_t size) {
+  fuzzing::copyFixture("records.dbf");
+  fuzzing::copyFixture("records.dbt");
+  fuzzing::writeFile("records.mdx", data, size);
+  fuzzing::exerciseTable("records.dbf");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return promenixFuzzMdx(data, size); }
