@@ -1,0 +1,52 @@
+// Mixer: sums every playing stream and the tone into the output.
+//
+// Streams are attached and detached from the control thread; Render() runs
+// on the audio thread and finds them through atomic slots, so it never waits
+// for the control thread. Detach() waits, on the control thread, until a
+// Render() that may still use the stream has finished; after it returns the
+// stream may be destroyed.
+//
+// Pausing the output halts every stream where it stands (they are not
+// rendered, so their positions hold); the tone sounds on. The master gain
+// glides to a new value within a few milliseconds instead of jumping.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "tone_generator.h"
+
+namespace audio {
+
+class TempoStream;
+
+class Mixer {
+ public:
+  static constexpr int kMaxStreams = 16;
+
+  // False when every slot is taken.
+  bool Attach(TempoStream* stream);
+  void Detach(TempoStream* stream);
+
+  void SetPaused(bool paused) { paused_.store(paused); }
+  bool paused() const { return paused_.load(); }
+  void SetGain(float gain) { target_gain_.store(gain); }
+  float gain() const { return target_gain_.load(); }
+  ToneGenerator& tone() { return tone_; }
+
+  // Audio thread: writes `frames` interleaved stereo frames into `out`.
+  void Render(float* out, int frames);
+
+ private:
+  void RenderBlock(float* out, int frames);
+
+  std::array<std::atomic<TempoStream*>, kMaxStreams> slots_{};
+  std::atomic<bool> paused_{false};
+  std::atomic<float> target_gain_{1.0f};
+  std::atomic<uint64_t> render_count_{0};  // odd while Render() runs
+  float gain_ = 1.0f;                      // audio thread
+  ToneGenerator tone_;
+};
+
+}  // namespace audio

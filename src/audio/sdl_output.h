@@ -1,0 +1,41 @@
+// SdlOutput: the default audio output device, driven by SDL's callback.
+//
+// Opens the device at 44100 Hz, stereo, 32-bit float, with 1024-frame
+// buffers, and has the Mixer fill every buffer. Which driver SDL uses is
+// SDL's choice (environment SDL_AUDIODRIVER): tests use "dummy", or "disk"
+// with SDL_DISKAUDIOFILE to capture what would have been heard.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace audio {
+
+class Mixer;
+
+class SdlOutput {
+ public:
+  static constexpr int kBufferFrames = 1024;
+
+  explicit SdlOutput(Mixer* mixer) : mixer_(mixer) {}
+  ~SdlOutput() { Close(); }
+  SdlOutput(const SdlOutput&) = delete;
+  SdlOutput& operator=(const SdlOutput&) = delete;
+
+  // Opens and starts the device; returns an error code (kOk on success).
+  int Open();
+  void Close();
+  bool is_open() const { return device_ != 0; }
+  // SDL's explanation of the last failure to open, for diagnostics.
+  const std::string& failure() const { return failure_; }
+
+ private:
+  static void Callback(void* user, uint8_t* stream, int len);
+
+  Mixer* mixer_;
+  uint32_t device_ = 0;
+  bool subsystem_ = false;
+  std::string failure_;
+};
+
+}  // namespace audio

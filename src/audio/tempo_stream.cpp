@@ -1,0 +1,156 @@
+#include "tempo_stream.h"
+
+#include <SoundTouch.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+namespace audio {
+namespace {
+
+constexpr int kFeedFrames = 1024;  // source frames handed to SoundTouch at once
+
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+uint32_t ToLevel(float peak) {
+  return static_cast<uint32_t>(std::lround(std::clamp(peak, 0.0f, 1.0f) * 32768.0f));
+}
+
+}  // namespace
+
+TempoStream::TempoStream(std::unique_ptr<Mp3Decoder> decoder)
+    : decoder_(std::move(decoder)),
+      stretch_(std::make_unique<soundtouch::SoundTouch>()),
+      source_rate_(decoder_->sample_rate()),
+      source_channels_(decoder_->source_channels()),
+      length_frames_(decoder_->length_frames()),
+      decode_buffer_(static_cast<size_t>(kFeedFrames) * 2),
+      out_buffer_(static_cast<size_t>(kMaxBlockFrames) * 2) {
+  stretch_->setChannels(2);
+  stretch_->setSampleRate(static_cast<unsigned>(source_rate_));
+  // Let SoundTouch's buffers grow to what the extreme settings need now,
+  // on the creating thread, so that the audio thread finds them in place.
+  for (float tempo : {kMinTempoPercent, kMaxTempoPercent}) {
+    for (float pitch : {kMinPitch, kMaxPitch}) {
+      stretch_->setRate(static_cast<double>(source_rate_) / kOutputRate);
+      stretch_->setTempoChange(tempo);
+      stretch_->setPitchSemiTones(pitch);
+      std::fill(decode_buffer_.begin(), decode_buffer_.end(), 0.0f);
+      for (int block = 0; block < 8; ++block) {
+        while (stretch_->numSamples() < static_cast<unsigned>(kMaxBlockFrames))
+          stretch_->putSamples(decode_buffer_.data(), kFeedFrames);
+        stretch_->receiveSamples(out_buffer_.data(), kMaxBlockFrames);
+      }
+      stretch_->clear();
+    }
+  }
+  applied_tempo_ = 0.0f;
+  applied_pitch_ = 0.0f;
+  stretch_->setRate(static_cast<double>(source_rate_) / kOutputRate);
+  stretch_->setTempoChange(0.0);
+  stretch_->setPitchSemiTones(0.0);
+}
+
+TempoStream::~TempoStream() = default;
+
+void TempoStream::Play(bool restart) {
+  if (restart || ended_.load()) {
+    position_frames_.store(0.0);
+    restart_.store(true);
+  }
+  first_audio_ns_.store(0);
+  ended_.store(false);
+  playing_.store(true);
+}
+
+void TempoStream::Stop() { playing_.store(false); }
+
+bool TempoStream::IsActive() const { return playing_.load() && !ended_.load(); }
+
+void TempoStream::SetTempoPercent(float percent) {
+  if (std::isnan(percent)) percent = 0.0f;
+  tempo_percent_.store(std::clamp(percent, kMinTempoPercent, kMaxTempoPercent));
+}
+
+void TempoStream::SetPitchSemitones(float semitones) {
+  if (std::isnan(semitones)) semitones = 0.0f;
+  pitch_semitones_.store(std::clamp(semitones, kMinPitch, kMaxPitch));
+}
+
+void TempoStream::ApplyParameters() {
+  float tempo = tempo_percent_.load();
+  float pitch = pitch_semitones_.load();
+  if (tempo != applied_tempo_) {
+    stretch_->setTempoChange(tempo);
+    applied_tempo_ = tempo;
+  }
+  if (pitch != applied_pitch_) {
+    stretch_->setPitchSemiTones(pitch);
+    applied_pitch_ = pitch;
+  }
+}
+
+void TempoStream::Render(float* mix, int frames) {
+  if (restart_.exchange(false)) {
+    decoder_->Rewind();
+    stretch_->clear();
+    source_done_ = false;
+    position_frames_.store(0.0);
+    ended_.store(false);  // an end reached just before the restart is void
+  }
+  if (!playing_.load() || ended_.load()) {
+    level_.store(0);
+    return;
+  }
+  ApplyParameters();
+
+  // Source frames consumed per output frame, and how many output frames
+  // remain before the position reaches the end of the source.
+  const double step = (1.0 + applied_tempo_ / 100.0) * source_rate_ / kOutputRate;
+  double position = position_frames_.load();
+  double left = static_cast<double>(length_frames_) - position;
+  int want = frames;
+  if (left <= 0.0) want = 0;
+  else if (left / step < frames) want = static_cast<int>(std::ceil(left / step - 1e-9));
+
+  // Feed until enough output is ready; past the end of the decodable data,
+  // silence carries the tail of the music out of the stretcher.
+  for (int guard = 0; guard < 256 && stretch_->numSamples() < static_cast<unsigned>(want); ++guard) {
+    int got = source_done_ ? 0 : decoder_->Read(decode_buffer_.data(), kFeedFrames);
+    if (got == 0) {
+      source_done_ = true;
+      std::fill(decode_buffer_.begin(), decode_buffer_.end(), 0.0f);
+      got = kFeedFrames;
+    }
+    stretch_->putSamples(decode_buffer_.data(), static_cast<unsigned>(got));
+  }
+  int produced = static_cast<int>(stretch_->receiveSamples(out_buffer_.data(), static_cast<unsigned>(want)));
+
+  float peak_l = 0.0f, peak_r = 0.0f;
+  const float* o = out_buffer_.data();
+  for (int i = 0; i < produced; ++i) {
+    float l = o[2 * i], r = o[2 * i + 1];
+    mix[2 * i] += l;
+    mix[2 * i + 1] += r;
+    peak_l = std::max(peak_l, std::fabs(l));
+    peak_r = std::max(peak_r, std::fabs(r));
+  }
+  level_.store(ToLevel(peak_l) | (ToLevel(peak_r) << 16));
+  if (produced > 0 && first_audio_ns_.load(std::memory_order_relaxed) == 0)
+    first_audio_ns_.store(NowNs());
+
+  position += produced * step;
+  if (produced < frames || position >= static_cast<double>(length_frames_)) {
+    position = std::min(position, static_cast<double>(length_frames_));
+    if (want < frames) ended_.store(true);
+  }
+  position_frames_.store(position);
+}
+
+}  // namespace audio

@@ -1,0 +1,105 @@
+// TempoStream: a playable stream over one MP3 decoder, with live tempo and
+// pitch.
+//
+// The control side (Play, Stop, attributes, position, level) may be called
+// from any thread and never waits: everything it shares with the audio
+// thread is an atomic. Render() belongs to the audio thread alone; it does
+// only audio work (decode from memory, time-stretch, mix), no file I/O, no
+// locks and, once SoundTouch's buffers have settled, no allocation.
+//
+// Time is counted in source frames: at tempo +5 % a 60 s song reaches its end
+// after 57.14 s of output, and its position then reads 60 s. The output rate
+// is kOutputRate whatever the file's own rate; the file's rate is converted by
+// SoundTouch's rate transposer, so 48 kHz and 22.05 kHz files keep their
+// speed and pitch.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "mp3_decoder.h"
+
+namespace soundtouch {
+class SoundTouch;
+}
+
+namespace audio {
+
+class TempoStream {
+ public:
+  static constexpr int kOutputRate = 44100;
+  // Largest block Render() handles in one call (callers split larger ones).
+  static constexpr int kMaxBlockFrames = 2048;
+  // Tempo limits as a percentage change; values beyond are held at the limit.
+  static constexpr float kMinTempoPercent = -90.0f;
+  static constexpr float kMaxTempoPercent = 400.0f;
+  // Pitch limits in semitones; values beyond are held at the limit.
+  static constexpr float kMinPitch = -12.0f;
+  static constexpr float kMaxPitch = 12.0f;
+
+  explicit TempoStream(std::unique_ptr<Mp3Decoder> decoder);
+  ~TempoStream();
+  TempoStream(const TempoStream&) = delete;
+  TempoStream& operator=(const TempoStream&) = delete;
+
+  // --- control side ---------------------------------------------------
+  // Starts playing; `restart` (or a stream that has ended) starts over from
+  // the first frame, otherwise it continues where Stop() left it.
+  void Play(bool restart);
+  void Stop();
+  // True between Play() and Stop() or the end of the audio.
+  bool IsActive() const;
+
+  void SetTempoPercent(float percent);
+  float tempo_percent() const { return tempo_percent_.load(); }
+  void SetPitchSemitones(float semitones);
+  float pitch_semitones() const { return pitch_semitones_.load(); }
+
+  int source_rate() const { return source_rate_; }
+  int source_channels() const { return source_channels_; }
+  int64_t length_frames() const { return length_frames_; }
+  // Source frames played so far (fractional).
+  double position_frames() const { return position_frames_.load(); }
+
+  // Peak of the last rendered block, 0..32768 each; 0 when not sounding.
+  int level_left() const { return static_cast<int>(level_.load() & 0xFFFF); }
+  int level_right() const { return static_cast<int>(level_.load() >> 16); }
+
+  // Monotonic time (ns) at which Render() first produced audio after the
+  // last Play(); 0 until then. Used by the benchmark.
+  int64_t first_audio_ns() const { return first_audio_ns_.load(); }
+
+  // --- audio thread ---------------------------------------------------
+  // Adds up to `frames` (<= kMaxBlockFrames) stereo frames of this stream to
+  // `mix` when it is playing; does nothing otherwise.
+  void Render(float* mix, int frames);
+
+ private:
+  void ApplyParameters();
+
+  std::unique_ptr<Mp3Decoder> decoder_;
+  std::unique_ptr<soundtouch::SoundTouch> stretch_;
+  const int source_rate_;
+  const int source_channels_;
+  const int64_t length_frames_;
+
+  std::atomic<bool> playing_{false};
+  std::atomic<bool> restart_{false};
+  std::atomic<bool> ended_{false};
+  std::atomic<float> tempo_percent_{0.0f};
+  std::atomic<float> pitch_semitones_{0.0f};
+  std::atomic<double> position_frames_{0.0};
+  std::atomic<uint32_t> level_{0};
+  std::atomic<int64_t> first_audio_ns_{0};
+
+  // Audio-thread state.
+  float applied_tempo_ = 0.0f;
+  float applied_pitch_ = 0.0f;
+  bool source_done_ = false;
+  std::vector<float> decode_buffer_;
+  std::vector<float> out_buffer_;
+};
+
+}  // namespace audio
