@@ -20,6 +20,7 @@
 #include <random>
 
 #include "catalogue/data_folder.h"
+#include "dbase/collation.h"
 #include "dbase/table.h"
 #include "oracle.h"
 
@@ -63,7 +64,11 @@ std::string asTdbfShows(const dbase::Table& t, const dbase::Field& f, int index)
   return interop::escape(text);
 }
 
+// An empty memo shows as null or as zero bytes, depending on how it was cleared.
+std::string memoShown(const std::string& shown) { return shown == "<null>" ? std::string() : shown; }
+
 bool sameValue(char type, const std::string& ours, const std::string& theirs) {
+  if (type == 'M') return memoShown(ours) == memoShown(theirs);
   if ((type == 'N' || type == 'F') && ours != "<null>" && theirs != "<null>")
     return std::fabs(std::strtod(ours.c_str(), nullptr) - std::strtod(theirs.c_str(), nullptr)) < 1e-9;
   return ours == theirs;
@@ -259,15 +264,20 @@ void editFolder(const fs::path& dir) {
 }
 
 // DATBEG is a compound key that TDbf's own check leaves out: check that the
-// rows come by date, then start time.
+// rows come by date, then start time (in the table's collation).
 void expectDatbegOrder(const fs::path& dir) {
   auto t = dbase::Table::open(dir.string(), "records5.dbf", true, false);
   t->selectTag("DATBEG");
+  dbase::Collation collation(t->schema().languageDriver);
   std::string previous;
   for (t->first(); !t->eof(); t->next()) {
-    std::string date = t->text("DATUM");
-    std::string key = (date.empty() ? std::string(8, ' ') : date) + t->text("BEGINN");
-    EXPECT_LE(previous, key) << "record " << t->recno();
+    std::string date = t->text("DATUM"), begin = t->text("BEGINN");
+    std::string key = (date.empty() ? std::string(8, ' ') : date) + begin + std::string(8 - begin.size(), ' ');
+    if (!previous.empty())
+      EXPECT_LE(collation.compare(reinterpret_cast<const uint8_t*>(previous.data()),
+                                  reinterpret_cast<const uint8_t*>(key.data()), key.size()),
+                0)
+          << "record " << t->recno() << ": \"" << previous << "\" before \"" << key << "\"";
     previous = key;
   }
 }
@@ -303,13 +313,14 @@ void expectMemosOnTheirRows(const fs::path& dir) {
     int nr = std::stoi(row.values[0]);
     if (nr == 42) continue;
     std::string memo = songMemo(nr);
-    EXPECT_EQ(row.values[8], memo.empty() ? "<null>" : interop::escape(memo)) << "song " << nr;
+    EXPECT_EQ(memoShown(row.values[8]), interop::escape(memo)) << "song " << nr;
   }
 }
 
 struct Scenario {
   const char* name;
   std::function<void(const fs::path&)> build;
+  friend void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 };
 
 class OurTablesInTdbf : public ::testing::TestWithParam<Scenario> {};
@@ -348,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                    for (const auto& layout : catalogue::tableLayouts())
                      dbase::Table::open(d.string(), layout.fileName, false, true)->rebuildTags();
                  }},
-        Scenario{"tool_init", [](const fs::path& d) { tool("init '" + d.string() + "/data'"); }},
+        Scenario{"tool_init", [](const fs::path& d) { tool("init '" + d.string() + "'"); }},
         Scenario{"tool_demo", [](const fs::path& d) { tool("demo '" + d.string() + "'"); }},
         Scenario{"tool_pack",
                  [](const fs::path& d) {
