@@ -60,7 +60,8 @@ struct Date {
 enum class Change {
   RowMoved,     // this cursor's current row changed (also after a post moved it)
   DataChanged,  // rows were added, changed or deleted (by any cursor of the table)
-  TableReset,   // the whole table was replaced: pack, empty, rebuild tags
+  TableReset,   // the rows or their order changed as a whole: pack, empty,
+                // rebuild tags, or this cursor selected another tag
 };
 
 class Table {
@@ -220,10 +221,11 @@ class Table {
   int addListener(Listener listener);
   void removeListener(int id);
 
+  struct Impl;  // the cursor's state; opaque outside the engine
+
  private:
   friend class SharedTable;
   Table(std::shared_ptr<SharedTable> shared, bool readOnly, bool exclusive);
-  struct Impl;
   std::unique_ptr<Impl> d_;
 };
 

@@ -1,0 +1,148 @@
+#include "memo_file.h"
+
+#include <cstring>
+#include <vector>
+
+#include "error.h"
+
+namespace dbase {
+namespace {
+
+uint32_t le32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+void put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+constexpr uint8_t kSignature[4] = {0xFF, 0xFF, 0x08, 0x00};
+
+}  // namespace
+
+MemoFile::MemoFile(const std::string& path, bool writable, bool dbase3)
+    : file_(path, writable ? PosixFile::Mode::ReadWrite : PosixFile::Mode::ReadOnly), dbase3_(dbase3) {
+  size_ = file_.size();
+  if (size_ < 24) throw Error(path, "damaged memo file: too short for a memo header");
+  uint8_t h[24];
+  file_.readAt(0, h, sizeof h);
+  if (!dbase3_) {
+    uint32_t bs = uint32_t(h[20] | (h[21] << 8));
+    if (bs < 64 || bs % 64 != 0)
+      throw Error(path, "damaged memo file: block size " + std::to_string(bs) + " is not valid");
+    blockSize_ = bs;
+  }
+}
+
+void MemoFile::create(const std::string& path, PosixFile::Mode mode, uint16_t blockSize) {
+  std::vector<uint8_t> header(blockSize, 0);
+  put32(header.data(), 1);
+  header[20] = uint8_t(blockSize);
+  header[21] = uint8_t(blockSize >> 8);
+  PosixFile f(path, mode);
+  f.writeAt(0, header.data(), header.size());
+}
+
+std::string MemoFile::problemAt(uint32_t block) const {
+  if (block == 0) return "";
+  if (uint64_t(block) >= blocksInFile())
+    return "memo block " + std::to_string(block) + " lies outside the memo file (" +
+           std::to_string(blocksInFile()) + " blocks)";
+  if (dbase3_) return "";
+  uint8_t h[8];
+  uint64_t at = uint64_t(block) * blockSize_;
+  if (at + 8 > size_) return "memo block " + std::to_string(block) + " is cut off";
+  file_.readAt(at, h, 8);
+  if (std::memcmp(h, kSignature, 2) != 0) return "";  // text without a block header: read as dBase III
+  uint32_t len = le32(h + 4);
+  if (len < 8 || at + len > size_)
+    return "memo at block " + std::to_string(block) + " claims " + std::to_string(len) +
+           " bytes, past the end of the memo file";
+  return "";
+}
+
+std::string MemoFile::read(uint32_t block) const {
+  if (block == 0) return {};
+  std::string problem = problemAt(block);
+  if (!problem.empty()) throw Error(path(), "damaged memo file: " + problem);
+  uint64_t at = uint64_t(block) * blockSize_;
+  if (!dbase3_) {
+    uint8_t h[8];
+    file_.readAt(at, h, 8);
+    if (std::memcmp(h, kSignature, 2) == 0) {
+      uint32_t len = le32(h + 4);
+      uint32_t textOffset = uint32_t(h[2] | (h[3] << 8));
+      if (textOffset < 8 || textOffset > len) textOffset = 8;
+      std::string text(len - textOffset, '\0');
+      if (!text.empty()) file_.readAt(at + textOffset, text.data(), text.size());
+      return text;
+    }
+  }
+  // dBase III layout: the text runs to the first 1A 1A (or the end of file).
+  std::string text;
+  std::vector<char> chunk(512);
+  while (at < size_) {
+    size_t n = size_t(std::min<uint64_t>(chunk.size(), size_ - at));
+    file_.readAt(at, chunk.data(), n);
+    size_t before = text.size();
+    text.append(chunk.data(), n);
+    size_t from = before > 0 ? before - 1 : 0;
+    size_t end = text.find("\x1A\x1A", from);
+    if (end != std::string::npos) {
+      text.resize(end);
+      return text;
+    }
+    at += n;
+  }
+  if (!text.empty() && text.back() == '\x1A') text.pop_back();
+  return text;
+}
+
+uint32_t MemoFile::append(std::string_view text) {
+  uint64_t first = blocksInFile();
+  if (first > 0xFFFFFFFFull / 2) throw Error(path(), "the memo file is full");
+  std::string bytes;
+  if (dbase3_) {
+    bytes.assign(text);
+    bytes.append("\x1A\x1A");
+  } else {
+    bytes.resize(8);
+    std::memcpy(bytes.data(), kSignature, 4);
+    put32(reinterpret_cast<uint8_t*>(bytes.data()) + 4, uint32_t(text.size() + 8));
+    bytes.append(text);
+  }
+  size_t padded = (bytes.size() + blockSize_ - 1) / blockSize_ * blockSize_;
+  bytes.resize(padded, ' ');
+  uint64_t at = first * blockSize_;
+  file_.writeAt(at, bytes.data(), bytes.size());
+  size_ = at + bytes.size();
+  uint8_t next[4];
+  put32(next, uint32_t(size_ / blockSize_));
+  file_.writeAt(0, next, 4);
+  return uint32_t(first);
+}
+
+uint32_t MemoFile::write(uint32_t oldBlock, std::string_view text) {
+  if (text.empty()) return 0;
+  if (text.size() > 0x7FFFFFF0u) throw Error(path(), "the memo text is too long");
+  if (oldBlock != 0 && !dbase3_ && problemAt(oldBlock).empty()) {
+    uint64_t at = uint64_t(oldBlock) * blockSize_;
+    uint8_t h[8];
+    file_.readAt(at, h, 8);
+    if (std::memcmp(h, kSignature, 4) == 0) {
+      uint64_t oldBlocks = (le32(h + 4) + blockSize_ - 1) / blockSize_;
+      uint64_t newBlocks = (text.size() + 8 + blockSize_ - 1) / blockSize_;
+      if (newBlocks <= oldBlocks) {
+        std::string bytes(8, '\0');
+        std::memcpy(bytes.data(), kSignature, 4);
+        put32(reinterpret_cast<uint8_t*>(bytes.data()) + 4, uint32_t(text.size() + 8));
+        bytes.append(text);
+        // Blank the rest of the last block the text uses, as a new memo has.
+        bytes.resize(newBlocks * blockSize_, ' ');
+        file_.writeAt(at, bytes.data(), bytes.size());
+        return oldBlock;
+      }
+    }
+  }
+  return append(text);
+}
+
+}  // namespace dbase

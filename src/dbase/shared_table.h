@@ -1,0 +1,107 @@
+// dbase::SharedTable: the one open table object behind all cursors of a
+// process on the same .dbf (found by canonical path). Holds the files and
+// their locks, the records in memory, the memo file and the production
+// index, and does every change to the files. Cursors (dbase::Table) keep only
+// their own position, tag and edit buffer.
+//
+// Order of writes in a post (so that a crash at any point leaves nothing a
+// consistency check cannot find): memo text first (new blocks are appended,
+// the header's next-free block is advanced after them; a text that fits is
+// rewritten in place), then the record, then the header's record count and
+// date, then every tag. A crash after the record and before the tags leaves
+// tags that Table::check() reports and rebuildTags() repairs; it never leaves
+// a record pointing at an unwritten memo.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dbf_file.h"
+#include "memo_file.h"
+#include "posix_file.h"
+#include "production_index.h"
+#include "record_source.h"
+#include "schema.h"
+#include "table.h"
+
+namespace dbase {
+
+class SharedTable final : public RecordSource {
+ public:
+  // The open table for `folder`/`fileName`, opened now or shared with the
+  // cursors already on it; checks the exclusive rules and takes the locks.
+  static std::shared_ptr<SharedTable> acquire(const std::string& folder, const std::string& fileName,
+                                              bool writable, bool exclusive);
+  ~SharedTable() override;
+
+  static void create(const std::string& folder, const std::string& fileName,
+                     const std::vector<Field>& fields, const std::vector<TagDef>& tags);
+
+  void attach(Table* cursor, bool writable, bool exclusive);
+  void detach(Table* cursor, bool writable);
+
+  // RecordSource
+  uint32_t recordCount() const override { return header_.recordCount; }
+  const uint8_t* record(uint32_t recno) override { return rec(recno); }
+
+  const std::string& dbfPath() const { return dbfPath_; }
+  const Schema& schema() const { return schema_; }
+  const uint8_t* rec(uint32_t recno) const { return data_.data() + size_t(recno - 1) * schema_.recordLength; }
+  bool isLive(uint32_t recno) const {
+    return recno >= 1 && recno <= header_.recordCount && rec(recno)[0] != '*';
+  }
+  ProductionIndex* index() const { return index_.get(); }
+  MemoFile* memo() const { return memo_.get(); }
+  // Bumped by every change; cursors use it to keep cached positions.
+  uint64_t generation() const { return generation_; }
+
+  // Rows in order `tag` (-1: stored order).
+  size_t orderSize(int tag) const { return tag < 0 ? live_.size() : index_->size(size_t(tag)); }
+  uint32_t orderAt(int tag, size_t pos) const { return tag < 0 ? live_[pos] : index_->recnoAt(size_t(tag), pos); }
+  size_t orderPos(int tag, uint32_t recno) const;
+
+  std::string memoText(const Field& f, const uint8_t* record) const;
+
+  // Changes. `memos` maps field index to the new memo text.
+  uint32_t appendRecord(std::vector<uint8_t>& record, const std::map<int, std::string>& memos, Table* origin);
+  void updateRecord(uint32_t recno, std::vector<uint8_t>& record, const std::map<int, std::string>& memos,
+                    Table* origin);
+  void deleteRecord(uint32_t recno, Table* origin);
+  void pack(Table* origin, bool keepRows);
+  void rebuildTags(std::vector<TagDef> defs, Table* origin);
+  void flush();
+  std::vector<std::string> check();
+
+ private:
+  SharedTable(std::string folder, std::string fileName);
+  void load(bool exclusive);
+  void closeFiles();
+  void requireAlone(Table* origin, const char* what);
+  void releaseAlone(bool exclusive);
+  void takeWriterLock();
+  void notify(Change change, Table* origin, const std::vector<Table*>& moved = {});
+  std::string sibling(const char* ext, bool copy = false) const;
+
+  std::string folder_, fileName_, key_, dbfPath_, stem_, extCase_;
+  DbfHeader header_;
+  Schema schema_;
+  PosixFile dbf_;
+  std::unique_ptr<MemoFile> memo_;
+  std::unique_ptr<ProductionIndex> index_;
+  std::vector<uint8_t> data_;
+  std::vector<uint32_t> live_;
+  std::vector<Table*> cursors_;
+  bool exclusive_ = false;
+  int writers_ = 0;
+  bool writerLock_ = false;
+  uint64_t generation_ = 1;
+};
+
+// Completes or undoes a pack of `folder`/`stem` that a crash interrupted
+// (see LOCKING.md). Called before a table's files are opened.
+void recoverInterruptedPack(const std::string& folder, const std::string& stem, const std::string& extCase);
+
+}  // namespace dbase

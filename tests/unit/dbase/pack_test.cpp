@@ -1,0 +1,184 @@
+// Pack: memos of live rows survive, deleted rows and their texts go, and a
+// crash at any step (a child process killed there) leaves a whole table.
+// Locks across processes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "dbase/fault_hook.h"
+#include "table_test_util.h"
+
+using namespace dbtest;
+using dbase::Error;
+using dbase::Table;
+
+namespace {
+
+const std::vector<Song> kSongs = {
+    {1, "one", "one", "memo of one"},
+    {2, "two", "two", std::string(2000, 'T')},  // deleted
+    {3, "three", "three", ""},                 // no memo after a deleted memo
+    {4, "four", "four", "memo of four"},
+    {5, "five", "five", ""},  // deleted
+    {6, "six", "six", std::string(700, 'S')},
+};
+
+void deleteTwoAndFive(const TempDir& dir) {
+  auto t = Table::open(dir.path(), "songs.dbf", false, false);
+  t->goToRecord(2);
+  t->remove();
+  t->goToRecord(5);
+  t->remove();
+}
+
+// Live rows by LFD_NR order: number -> memo.
+std::vector<std::pair<std::string, std::string>> liveRows(Table& t) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  t.selectTag("LFD_NR");
+  for (t.first(); !t.eof(); t.next()) rows.emplace_back(t.text("LFD_NR"), t.memo("MODULE"));
+  return rows;
+}
+
+const std::vector<std::pair<std::string, std::string>> kLive = {
+    {"1", "memo of one"}, {"3", ""}, {"4", "memo of four"}, {"6", std::string(700, 'S')}};
+
+bool copiesLeft(const TempDir& dir) {
+  for (const char* n : {"songs_1.dbf", "songs_1.dbt", "songs_1.mdx", "songs_1.ok"})
+    if (fs::exists(dir.file(n))) return true;
+  return false;
+}
+
+// Runs `body` in a child process; returns its exit code.
+template <class F>
+int inChild(F body) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int rc = 0;
+    try {
+      rc = body();
+    } catch (...) {
+      rc = 99;
+    }
+    ::_exit(rc);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(Pack, KeepsTheMemoOfEveryLiveRowAndDropsTheRest) {
+  TempDir dir;
+  makeSongs(dir, kSongs);
+  deleteTwoAndFive(dir);
+  const auto dbtBefore = fs::file_size(dir.file("songs.dbt"));
+  writeBytes(dir.file("songs_1.dbf"), "stale copy");  // a leftover of an earlier run
+  {
+    auto t = Table::open(dir.path(), "songs.dbf", false, true);
+    t->pack();
+    EXPECT_EQ(t->rowCount(), 4u);
+    EXPECT_EQ(t->recno(), 1u);
+    EXPECT_EQ(liveRows(*t), kLive);
+  }
+  EXPECT_FALSE(copiesLeft(dir));
+  EXPECT_LT(fs::file_size(dir.file("songs.dbt")), dbtBefore);
+  EXPECT_EQ(fs::file_size(dir.file("songs.dbf")), 32 + 4 * 32 + 1 + 4 * 76 + 1u);
+  auto t = Table::open(dir.path(), "songs.dbf", true, false);
+  EXPECT_EQ(liveRows(*t), kLive);
+  t->selectTag("TITEL");
+  EXPECT_EQ(column(*t, "TITEL"), (std::vector<std::string>{"four", "one", "six", "three"}));
+  EXPECT_TRUE(t->check().empty());
+}
+
+TEST(Pack, ACrashAtAnyStepLeavesTheOldOrTheNewTableWhole) {
+  const char* steps[] = {"pack:copy-dbf",   "pack:copy-dbt",   "pack:copy-mdx",   "pack:marker",
+                         "pack:rename-dbt", "pack:rename-mdx", "pack:rename-dbf", "pack:done"};
+  for (size_t k = 0; k < std::size(steps); ++k) {
+    const char* step = steps[k];
+    const bool afterMarker = k >= 3;  // from the marker on, the copy wins
+    SCOPED_TRACE(step);
+    TempDir dir;
+    makeSongs(dir, kSongs);
+    deleteTwoAndFive(dir);
+    int rc = inChild([&] {
+      auto t = Table::open(dir.path(), "songs.dbf", false, true);
+      dbase::setFaultHook([&](std::string_view at) {
+        if (at == step) ::_exit(42);  // killed here: no cleanup runs
+      });
+      t->pack();
+      return 0;
+    });
+    ASSERT_EQ(rc, 42);
+    auto t = Table::open(dir.path(), "songs.dbf", false, false);
+    EXPECT_EQ(liveRows(*t), kLive);
+    EXPECT_TRUE(t->check().empty());
+    const auto records = (fs::file_size(dir.file("songs.dbf")) - (32 + 4 * 32 + 1) - 1) / 76;
+    EXPECT_EQ(records, afterMarker ? 4u : 6u);
+    // Packing again finishes the job and leaves no working copies.
+    t->pack();
+    t->close();
+    EXPECT_FALSE(copiesLeft(dir));
+    auto again = Table::open(dir.path(), "songs.dbf", true, false);
+    EXPECT_EQ(liveRows(*again), kLive);
+  }
+}
+
+TEST(Pack, AFailureWhileCopyingLeavesTheTableInUse) {
+  TempDir dir;
+  makeSongs(dir, kSongs);
+  deleteTwoAndFive(dir);
+  auto t = Table::open(dir.path(), "songs.dbf", false, true);
+  dbase::setFaultHook([](std::string_view at) {
+    if (at == "pack:copy-mdx") throw Error("songs_1.mdx", "disk full");
+  });
+  EXPECT_THROW(t->pack(), Error);
+  dbase::setFaultHook(nullptr);
+  EXPECT_FALSE(copiesLeft(dir));
+  EXPECT_EQ(liveRows(*t), kLive);
+  t->append();
+  t->setInteger("LFD_NR", 9);
+  t->post();
+  EXPECT_EQ(t->rowCount(), 5u);
+}
+
+TEST(Locks, ExclusiveAndSharedOpensExcludeEachOtherAcrossProcesses) {
+  TempDir dir;
+  makeSongs(dir, kSongs);
+  int toParent[2], toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  struct Case {
+    bool childExclusive, parentExclusive, refused;
+  };
+  for (Case c : {Case{false, true, true}, Case{true, false, true}, Case{false, false, false}}) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int ok = 1;
+      try {
+        auto held = Table::open(dir.path(), "songs.dbf", !c.childExclusive, c.childExclusive);
+        (void)!::write(toParent[1], "r", 1);
+        char b;
+        (void)!::read(toChild[0], &b, 1);
+      } catch (...) {
+        ok = 0;
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    char b;
+    ASSERT_EQ(::read(toParent[0], &b, 1), 1);
+    bool refused = false;
+    try {
+      Table::open(dir.path(), "songs.dbf", true, c.parentExclusive);
+    } catch (const Error& e) {
+      refused = true;
+      EXPECT_NE(std::string(e.what()).find("another program"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(refused, c.refused);
+    (void)!::write(toChild[1], "x", 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  EXPECT_NO_THROW(Table::open(dir.path(), "songs.dbf", false, true));
+}
