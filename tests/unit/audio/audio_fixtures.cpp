@@ -22,16 +22,16 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool RunShell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 bool MakeMp3(const std::string& path, const std::string& sox_source, int rate, int channels) {
   std::string wav = path + ".wav";
   std::string bitrate = rate < 32000 ? "64" : "192";
   char khz[16];
   std::snprintf(khz, sizeof khz, "%g", rate / 1000.0);
-  bool ok = Run("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) +
+  bool ok = RunShell("sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) +
                 " -b 16 '" + wav + "' " + sox_source) &&
-            Run("lame --quiet --noreplaygain -b " + bitrate + " --resample " + khz + " '" + wav +
+            RunShell("lame --quiet --noreplaygain -b " + bitrate + " --resample " + khz + " '" + wav +
                 "' '" + path + "'");
   std::remove(wav.c_str());
   return ok;

@@ -21,7 +21,7 @@ class TempDir {
 };
 
 // Runs a shell command; true when it exits with 0.
-bool Run(const std::string& command);
+bool RunShell(const std::string& command);
 
 // Encodes `sox_source` (the sox arguments that produce the sound, e.g.
 // "synth 3 sine 440") at `rate` Hz with `channels` channels as an MP3 at

@@ -22,7 +22,7 @@ TEST(Mp3DecoderTest, BadFilesFailWithTheirCodes) {
   TempDir dir;
   WriteFile(dir.File("empty.mp3"), "");
   WriteFile(dir.File("text.mp3"), std::string(2000, 'x') + "\nThis is not music at all.\n");
-  ASSERT_TRUE(audio_test::Run("sox -n -r 44100 -c 2 -t wav '" + dir.File("wave.mp3") + "' synth 1 sine 440"));
+  ASSERT_TRUE(RunShell("sox -n -r 44100 -c 2 -t wav '" + dir.File("wave.mp3") + "' synth 1 sine 440"));
   std::filesystem::create_directory(dir.File("folder.mp3"));
   struct Case { const char* name; int code; } cases[] = {
       {"missing.mp3", audio::kErrorFileOpen}, {"empty.mp3", audio::kErrorEmpty},
