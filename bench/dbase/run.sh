@@ -49,10 +49,10 @@ function load(file, side, n,   line, op, ms) {
       ms = f[6]
       if (op == "peak_rss_kb") { rss[side, n] = ms; continue }
       t[side, op, n] = ms
-      if (!(op in seen)) { seen[op] = 1; order[++nops] = op }
+      if (side == "tdbf" && !(op in seen)) { seen[op] = 1; order[++nops] = op }
     } else if (line ~ /^# table_bytes=/) {
       split(line, f, "="); bytes[n] = f[2]
-    } else if (line ~ /^# (FAILED|check)/ || line ~ /_wrong=[1-9]/) {
+    } else if (line ~ /^# FAILED/ || line ~ /(_wrong|_lost|problems|missed|not_kept)=[1-9]/ || line ~ /ms=FAILED/) {
       notes = notes "  " side " n=" n ": " line "\n"
     }
   }
@@ -68,10 +68,9 @@ BEGIN {
   for (k = 1; k <= nops; k++) {
     op = order[k]
     if (op == "create" || op == "pack_copy") continue
-    line = sprintf("%-14s", op)
+    line = sprintf("%-14s", op == "pack_tdbf" ? "pack" : op)
     for (i = 1; i <= ns; i++) {
       n = size[i]; theirs = t["tdbf", op, n]
-      if (op == "pack_tdbf") theirs = t["tdbf", "pack_tdbf", n]
       ours = (op == "pack_tdbf") ? t["ours", "pack", n] : t["ours", op, n]
       ratio = (ours > 0 && theirs != "") ? sprintf("%.1f", theirs / ours) : "-"
       line = line sprintf(" | %10s %10s %8s", ours, theirs, ratio)
@@ -81,6 +80,6 @@ BEGIN {
   print ""
   for (i = 1; i <= ns; i++)
     printf("n=%s: our peak RSS %d kB, TDbf %d kB, table files %.1f MB\n", size[i], rss["ours", size[i]], rss["tdbf", size[i]], bytes[size[i]] / 1048576)
-  if (notes != "") printf("\nchecks:\n%s", notes)
+  printf("\nfailed checks: %s", notes == "" ? "none\n" : "\n" notes)
 }'
 echo "raw outputs in $work"
