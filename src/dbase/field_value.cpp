@@ -68,11 +68,14 @@ bool parseNumber(std::string_view text, double& value) {
   text = trimBlanks(text);
   if (text.empty()) return false;
   if (text.front() == '+') text.remove_prefix(1);
-  std::string s(text);
-  for (char& c : s)
-    if (c == ',') c = '.';
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, value, std::chars_format::fixed);
+  if (text.find(',') != std::string_view::npos) {  // a decimal comma typed by a user
+    std::string s(text);
+    for (char& c : s)
+      if (c == ',') c = '.';
+    return parseNumber(s, value);
+  }
+  const char* end = text.data() + text.size();
+  auto r = std::from_chars(text.data(), end, value, std::chars_format::fixed);
   return r.ec == std::errc() && r.ptr == end && std::isfinite(value);
 }
 

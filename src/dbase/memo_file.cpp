@@ -32,11 +32,32 @@ MemoFile::MemoFile(const std::string& path, bool writable, bool dbase3)
   }
 }
 
+std::string MemoFile::headerBlock(uint32_t nextFree, uint32_t blockSize) {
+  std::string header(blockSize, '\0');
+  auto* p = reinterpret_cast<uint8_t*>(header.data());
+  put32(p, nextFree);
+  p[20] = uint8_t(blockSize);
+  p[21] = uint8_t(blockSize >> 8);
+  return header;
+}
+
+std::string MemoFile::encode(std::string_view text, uint32_t blockSize, bool dbase3) {
+  std::string bytes;
+  if (dbase3) {
+    bytes.assign(text);
+    bytes.append("\x1A\x1A");
+  } else {
+    bytes.resize(8);
+    std::memcpy(bytes.data(), kSignature, 4);
+    put32(reinterpret_cast<uint8_t*>(bytes.data()) + 4, uint32_t(text.size() + 8));
+    bytes.append(text);
+  }
+  bytes.resize((bytes.size() + blockSize - 1) / blockSize * blockSize, ' ');
+  return bytes;
+}
+
 void MemoFile::create(const std::string& path, PosixFile::Mode mode, uint16_t blockSize) {
-  std::vector<uint8_t> header(blockSize, 0);
-  put32(header.data(), 1);
-  header[20] = uint8_t(blockSize);
-  header[21] = uint8_t(blockSize >> 8);
+  std::string header = headerBlock(1, blockSize);
   PosixFile f(path, mode);
   f.writeAt(0, header.data(), header.size());
 }
@@ -65,14 +86,17 @@ std::string MemoFile::read(uint32_t block) const {
   if (!problem.empty()) throw Error(path(), "damaged memo file: " + problem);
   uint64_t at = uint64_t(block) * blockSize_;
   if (!dbase3_) {
-    uint8_t h[8];
-    file_.readAt(at, h, 8);
+    // Most memos fit their first block: one read gets header and text.
+    std::string first(size_t(std::min<uint64_t>(blockSize_, size_ - at)), '\0');
+    file_.readAt(at, first.data(), first.size());
+    const auto* h = reinterpret_cast<const uint8_t*>(first.data());
     if (std::memcmp(h, kSignature, 2) == 0) {
       uint32_t len = le32(h + 4);
       uint32_t textOffset = uint32_t(h[2] | (h[3] << 8));
       if (textOffset < 8 || textOffset > len) textOffset = 8;
+      if (len <= first.size()) return first.substr(textOffset, len - textOffset);
       std::string text(len - textOffset, '\0');
-      if (!text.empty()) file_.readAt(at + textOffset, text.data(), text.size());
+      file_.readAt(at + textOffset, text.data(), text.size());
       return text;
     }
   }
@@ -99,18 +123,7 @@ std::string MemoFile::read(uint32_t block) const {
 uint32_t MemoFile::append(std::string_view text) {
   uint64_t first = blocksInFile();
   if (first > 0xFFFFFFFFull / 2) throw Error(path(), "the memo file is full");
-  std::string bytes;
-  if (dbase3_) {
-    bytes.assign(text);
-    bytes.append("\x1A\x1A");
-  } else {
-    bytes.resize(8);
-    std::memcpy(bytes.data(), kSignature, 4);
-    put32(reinterpret_cast<uint8_t*>(bytes.data()) + 4, uint32_t(text.size() + 8));
-    bytes.append(text);
-  }
-  size_t padded = (bytes.size() + blockSize_ - 1) / blockSize_ * blockSize_;
-  bytes.resize(padded, ' ');
+  std::string bytes = encode(text, blockSize_, dbase3_);
   uint64_t at = first * blockSize_;
   file_.writeAt(at, bytes.data(), bytes.size());
   size_ = at + bytes.size();
@@ -131,12 +144,7 @@ uint32_t MemoFile::write(uint32_t oldBlock, std::string_view text) {
       uint64_t oldBlocks = (le32(h + 4) + blockSize_ - 1) / blockSize_;
       uint64_t newBlocks = (text.size() + 8 + blockSize_ - 1) / blockSize_;
       if (newBlocks <= oldBlocks) {
-        std::string bytes(8, '\0');
-        std::memcpy(bytes.data(), kSignature, 4);
-        put32(reinterpret_cast<uint8_t*>(bytes.data()) + 4, uint32_t(text.size() + 8));
-        bytes.append(text);
-        // Blank the rest of the last block the text uses, as a new memo has.
-        bytes.resize(newBlocks * blockSize_, ' ');
+        std::string bytes = encode(text, blockSize_, false);
         file_.writeAt(at, bytes.data(), bytes.size());
         return oldBlock;
       }

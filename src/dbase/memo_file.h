@@ -30,6 +30,10 @@ class MemoFile {
   MemoFile(const std::string& path, bool writable, bool dbase3);
   // Writes a new empty memo file (one header block) at `path`.
   static void create(const std::string& path, PosixFile::Mode mode, uint16_t blockSize = 512);
+  // The bytes of a header block with next-free block `nextFree`.
+  static std::string headerBlock(uint32_t nextFree, uint32_t blockSize);
+  // The blocks holding `text` (signature, length, text, blank padding).
+  static std::string encode(std::string_view text, uint32_t blockSize, bool dbase3);
 
   const std::string& path() const { return file_.path(); }
   uint32_t blockSize() const { return blockSize_; }

@@ -358,11 +358,9 @@ void SharedTable::pack(Table* origin, bool keepRows) {
     // 1. The complete working copy: records, memos, index.
     std::vector<uint8_t> data;
     uint32_t count = 0;
-    std::unique_ptr<MemoFile> newMemo;
-    if (hasMemo) {
-      MemoFile::create(copyDbt, PosixFile::Mode::CreateNew, uint16_t(header_.dbase3Memo() ? 512 : memo_->blockSize()));
-      newMemo = std::make_unique<MemoFile>(copyDbt, true, header_.dbase3Memo());
-    }
+    // The new memo file is built in memory and written at once.
+    const uint32_t blockSize = hasMemo ? memo_->blockSize() : 512;
+    std::string memoBytes = MemoFile::headerBlock(1, blockSize);
     if (keepRows) {
       data.reserve(live_.size() * schema_.recordLength);
       for (uint32_t r : live_) {
@@ -373,10 +371,14 @@ void SharedTable::pack(Table* origin, bool keepRows) {
         for (const Field& f : schema_.fields) {
           if (f.type != 'M') continue;
           std::string text = memoText(f, src);
-          if (text.empty())
+          if (text.empty()) {
             storeBlank(f, data.data() + at);
-          else
-            storeMemoBlock(f, data.data() + at, newMemo->write(0, text));
+          } else {
+            uint64_t block = memoBytes.size() / blockSize;
+            if (block > 0x7FFFFFFF) throw Error(copyDbt, "the memo file would be too large");
+            storeMemoBlock(f, data.data() + at, uint32_t(block));
+            memoBytes += MemoFile::encode(text, blockSize, header_.dbase3Memo());
+          }
         }
         ++count;
       }
@@ -394,8 +396,13 @@ void SharedTable::pack(Table* origin, bool keepRows) {
       out.sync();
     }
     faultPoint("pack:copy-dbf");
-    if (newMemo) newMemo->sync();
-    newMemo.reset();
+    if (hasMemo) {
+      const uint32_t nextFree = uint32_t(memoBytes.size() / blockSize);
+      memoBytes.replace(0, 4, MemoFile::headerBlock(nextFree, blockSize).substr(0, 4));
+      PosixFile out(copyDbt, PosixFile::Mode::CreateNew);
+      out.writeAt(0, memoBytes.data(), memoBytes.size());
+      out.sync();
+    }
     faultPoint("pack:copy-dbt");
     if (hasIndex) {
       std::vector<TagDef> defs;
