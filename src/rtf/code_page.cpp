@@ -69,6 +69,16 @@ int encodeCp1252(char16_t c) {
   return -1;
 }
 
+QByteArray encodeCp1252String(const QString& text) {
+  QByteArray out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    const int b = encodeCp1252(c.unicode());
+    out.append(b >= 0 ? char(b) : '?');
+  }
+  return out;
+}
+
 int codePageForCharset(int charset) {
   switch (charset) {
     case 77: return 10000;   // Mac Roman

@@ -26,6 +26,9 @@ QString decodeBytes(const QByteArray& bytes, int codePage);
 // The code page 1252 byte of `c`, or -1 when 1252 has no such character.
 int encodeCp1252(char16_t c);
 
+// `text` in code page 1252; characters 1252 lacks become "?".
+QByteArray encodeCp1252String(const QString& text);
+
 // The character of byte `b` in code page 1252 (undefined bytes map to the
 // C1 control of the same value, as Windows does).
 char16_t decodeCp1252(unsigned char b);
