@@ -24,14 +24,16 @@ void putToday(uint8_t* p) {
   p[2] = uint8_t(tm.tm_mday);
 }
 
-// Checks one field's type, length and decimals; "" when fine.
-std::string checkField(const Field& f) {
+// Checks one field's type, length and decimals; "" when fine. A new table
+// gets dBase IV's limits; a file written elsewhere only needs to be readable.
+std::string checkField(const Field& f, bool newTable) {
   switch (f.type) {
     case 'C': return f.length >= 1 ? "" : "a text field needs a length of 1 to 254";
     case 'N':
     case 'F':
-      if (f.length < 1 || f.length > 20) return "a number field needs a length of 1 to 20";
-      if (f.decimals > 0 && f.decimals + 2 > f.length) return "too many decimals for the field length";
+      if (f.length < 1 || (newTable && f.length > 20)) return "a number field needs a length of 1 to 20";
+      if (newTable ? (f.decimals > 0 && f.decimals + 2 > f.length) : f.decimals >= f.length)
+        return "too many decimals for the field length";
       return "";
     case 'D': return f.length == 8 ? "" : "a date field must be 8 bytes long";
     case 'L': return f.length == 1 ? "" : "a logical field must be 1 byte long";
@@ -90,7 +92,7 @@ DbfHeader readDbfHeader(const PosixFile& file, Schema& schema) {
     f.offset = offset;
     std::string number = "field " + std::to_string(schema.fields.size() + 1);
     if (f.name.empty()) throw Error(path, "damaged table: " + number + " has no name");
-    std::string problem = checkField(f);
+    std::string problem = checkField(f, false);
     if (!problem.empty()) throw Error(path, "damaged table: " + number + " (" + f.name + "): " + problem);
     offset += f.length;
     schema.fields.push_back(std::move(f));
@@ -126,7 +128,7 @@ Schema makeTableSchema(const std::string& file, const std::vector<Field>& fields
     if (schema.fieldIndex(f.name) >= 0) throw Error(file, "field name \"" + f.name + "\" is used twice");
     if (f.length == 0) f.length = f.type == 'D' ? 8 : f.type == 'L' ? 1 : f.type == 'M' ? 10 : 0;
     if (f.type != 'N' && f.type != 'F') f.decimals = 0;
-    std::string problem = checkField(f);
+    std::string problem = checkField(f, true);
     if (!problem.empty()) throw Error(file, "field " + f.name + ": " + problem);
     f.offset = offset;
     offset += f.length;

@@ -467,6 +467,7 @@ void Table::edit() {
   const uint8_t* rec = d_->t->rec(d_->recno);
   d_->buffer.assign(rec, rec + schema().recordLength);
   d_->memos.clear();
+  d_->editRecno = d_->recno;
   d_->mode = Impl::Mode::Edit;
 }
 
@@ -487,8 +488,10 @@ void Table::post() {
       d_->eof = d_->bof = false;
       d_->emit(Change::RowMoved);
     } else {
-      if (memos.empty() && std::equal(buf.begin(), buf.end(), t.rec(d_->recno))) return;
-      t.updateRecord(d_->recno, buf, memos, this);
+      // Another cursor may have deleted the row meanwhile: updateRecord refuses.
+      if (memos.empty() && t.isLive(d_->editRecno) && std::equal(buf.begin(), buf.end(), t.rec(d_->editRecno)))
+        return;
+      t.updateRecord(d_->editRecno, buf, memos, this);
     }
   } catch (...) {
     if (d_->t && d_->mode == Impl::Mode::Browse) {

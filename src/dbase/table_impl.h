@@ -28,6 +28,7 @@ struct Table::Impl {
   std::vector<uint8_t> buffer;        // the edit buffer (a whole record)
   std::map<int, std::string> memos;   // memo texts set in the edit buffer
   uint32_t beforeAppend = 0;
+  uint32_t editRecno = 0;  // the row edit() started on (recno may move away)
   std::map<int, Listener> listeners;
   int nextListener = 1;
   size_t pendingPos = 0;  // position of a row being deleted under this cursor

@@ -169,6 +169,21 @@ TEST_F(Cursor, CursorsShareOneTableAndSeeEachOthersPosts) {
   EXPECT_EQ(reader->recno(), writer->recno());
   EXPECT_EQ(std::count(seen.begin(), seen.end(), Change::DataChanged), 3);
   EXPECT_EQ(seen.back(), Change::RowMoved);
+
+  // An edit of a row that another cursor deletes meanwhile is refused, and
+  // the row the editing cursor moved on to is left alone.
+  auto editor = open(false);
+  editor->goToRecord(5);
+  editor->edit();
+  editor->setText("TITEL", "lost edit");
+  writer->goToRecord(5);
+  writer->remove();
+  const uint32_t next = editor->recno();
+  EXPECT_THROW(editor->post(), Error);
+  editor->cancel();
+  ASSERT_TRUE(reader->goToRecord(next));
+  EXPECT_NE(reader->text("TITEL"), "lost edit");
+  EXPECT_FALSE(reader->goToRecord(5));
 }
 
 TEST_F(Cursor, ReadOnlyCursorRefusesEveryChange) {
