@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "audio/tone.h"
 #include "u_global.h"
 #include "u_main.h"
 
@@ -10,6 +11,8 @@ using namespace u_global;
 
 int RunPromenix(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Warning tones sound through the audio output, mixed over the music.
+  SetToneDevice([](int hz) { audio::ToneStart(hz); }, [] { audio::ToneStop(); });
   ReadConfiguration();
   if (StartAbort) return 1;
   QApplication::setApplicationName(Titel);

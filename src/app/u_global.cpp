@@ -38,10 +38,22 @@ void showBox(const QString& text) {
                            QMessageBox::Ok);
 }
 
+std::function<void(int)>& toneStart() {
+  static std::function<void(int)> start = [](int) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+  };
+  return start;
+}
+std::function<void()>& toneStop() {
+  static std::function<void()> stop = [] {};
+  return stop;
+}
+
 void defaultTone(int hz, int ms) {
   if (diagnosticsToStderr()) std::fprintf(stderr, "TONE: %d Hz %d ms\n", hz, ms);
-  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+  toneStart()(hz);
   WaitMs(ms);
+  toneStop()();
 }
 
 NotifyBox& notifyBox() {
@@ -354,6 +366,11 @@ ToneSink SetToneSink(ToneSink sink) {
   ToneSink old = toneSink();
   toneSink() = sink ? std::move(sink) : ToneSink(defaultTone);
   return old;
+}
+
+void SetToneDevice(std::function<void(int hz)> start, std::function<void()> stop) {
+  toneStart() = std::move(start);
+  toneStop() = std::move(stop);
 }
 
 void SetScreenSizeOverride(QSize size) { screenOverride() = size; }

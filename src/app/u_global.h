@@ -93,6 +93,9 @@ NotifyBox SetNotifyBox(NotifyBox box);
 // Replace how a tone is produced (the audio layer installs its tone here).
 using ToneSink = std::function<void(int hz, int ms)>;
 ToneSink SetToneSink(ToneSink sink);
+// The device the default tone sink sounds on: start a continuous tone, stop
+// it. Start-up installs the audio output here; until then it is the system beep.
+void SetToneDevice(std::function<void(int hz)> start, std::function<void()> stop);
 // Replace the screen size ReadConfiguration finds (tests); an invalid size
 // means "ask the primary screen".
 void SetScreenSizeOverride(QSize size);
