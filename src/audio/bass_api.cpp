@@ -207,6 +207,7 @@ BOOL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float value) {
   if (attrib == BASS_ATTRIB_TEMPO) s->SetTempoPercent(value);
   else if (attrib == BASS_ATTRIB_TEMPO_PITCH) s->SetPitchSemitones(value);
   else return Result(audio::kErrorIllType, 0);
+  Engine::Get().mixer().WhileNotRendering([s] { s->ApplyParameters(); });
   return Result(audio::kOk, 1);
 }
 
@@ -256,3 +257,9 @@ DWORD BASS_ChannelGetLevel(DWORD handle) {
 }
 
 int BASS_ErrorGetCode() { return audio::LastError(); }
+
+audio::TempoStream* audio::FindTempoStream(DWORD handle) {
+  std::lock_guard lock(registry_mutex);
+  Channel* c = Find(handle);
+  return c && !c->is_source ? c->stream.get() : nullptr;
+}

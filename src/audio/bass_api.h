@@ -91,3 +91,10 @@ QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode);
 double BASS_ChannelBytes2Seconds(DWORD handle, QWORD bytes);
 DWORD BASS_ChannelGetLevel(DWORD handle);
 int BASS_ErrorGetCode();
+
+namespace audio {
+// For measurements: the tempo stream behind a handle (null when there is
+// none). Valid until the handle is freed.
+class TempoStream;
+TempoStream* FindTempoStream(DWORD handle);
+}  // namespace audio

@@ -1,9 +1,7 @@
 #include "mixer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "tempo_stream.h"
 
@@ -18,26 +16,21 @@ bool Mixer::Attach(TempoStream* stream) {
 }
 
 void Mixer::Detach(TempoStream* stream) {
+  std::lock_guard lock(render_mutex_);
   for (auto& slot : slots_) {
     TempoStream* expected = stream;
     slot.compare_exchange_strong(expected, nullptr);
   }
-  // A Render() that began before the slot was cleared may still hold the
-  // pointer; wait for it to end. Renders take well under a millisecond.
-  uint64_t count = render_count_.load();
-  while ((count & 1) != 0 && render_count_.load() == count)
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 void Mixer::Render(float* out, int frames) {
-  render_count_.fetch_add(1);
+  std::lock_guard lock(render_mutex_);
   while (frames > 0) {
     int n = std::min(frames, TempoStream::kMaxBlockFrames);
     RenderBlock(out, n);
     out += 2 * n;
     frames -= n;
   }
-  render_count_.fetch_add(1);
 }
 
 void Mixer::RenderBlock(float* out, int frames) {

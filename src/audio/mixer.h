@@ -1,10 +1,12 @@
 // Mixer: sums every playing stream and the tone into the output.
 //
 // Streams are attached and detached from the control thread; Render() runs
-// on the audio thread and finds them through atomic slots, so it never waits
-// for the control thread. Detach() waits, on the control thread, until a
-// Render() that may still use the stream has finished; after it returns the
-// stream may be destroyed.
+// on the audio thread and finds them through atomic slots. Render() holds the
+// render lock while it works, as SDL holds its device lock around the
+// callback. The control thread takes that lock only for short, I/O-free work
+// that must not overlap a render: detaching a stream (after Detach() returns
+// the stream may be destroyed) and reconfiguring a stream's stretcher, whose
+// filter design allocates memory and so must not run on the audio thread.
 //
 // Pausing the output halts every stream where it stands (they are not
 // rendered, so their positions hold); the tone sounds on. The master gain
@@ -14,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "tone_generator.h"
 
@@ -28,6 +31,13 @@ class Mixer {
   // False when every slot is taken.
   bool Attach(TempoStream* stream);
   void Detach(TempoStream* stream);
+  // Runs `work` while no render is in progress. `work` must be brief and do
+  // no I/O.
+  template <typename Work>
+  void WhileNotRendering(Work&& work) {
+    std::lock_guard lock(render_mutex_);
+    work();
+  }
 
   void SetPaused(bool paused) { paused_.store(paused); }
   bool paused() const { return paused_.load(); }
@@ -44,7 +54,7 @@ class Mixer {
   std::array<std::atomic<TempoStream*>, kMaxStreams> slots_{};
   std::atomic<bool> paused_{false};
   std::atomic<float> target_gain_{1.0f};
-  std::atomic<uint64_t> render_count_{0};  // odd while Render() runs
+  std::mutex render_mutex_;
   float gain_ = 1.0f;                      // audio thread
   ToneGenerator tone_;
 };

@@ -1,7 +1,9 @@
 // SdlOutput: the default audio output device, driven by SDL's callback.
 //
-// Opens the device at 44100 Hz, stereo, 32-bit float, with 1024-frame
-// buffers, and has the Mixer fill every buffer. Which driver SDL uses is
+// Opens the device at 44100 Hz, stereo, 32-bit float, with 512-frame
+// (11.6 ms) buffers, and has the Mixer fill every buffer. The mixer needs
+// well under a millisecond per buffer, so short buffers cost little and let
+// Play and the tempo and pitch controls be heard sooner. Which driver SDL uses is
 // SDL's choice (environment SDL_AUDIODRIVER): tests use "dummy", or "disk"
 // with SDL_DISKAUDIOFILE to capture what would have been heard.
 #pragma once
@@ -15,7 +17,7 @@ class Mixer;
 
 class SdlOutput {
  public:
-  static constexpr int kBufferFrames = 1024;
+  static constexpr int kBufferFrames = 512;
 
   explicit SdlOutput(Mixer* mixer) : mixer_(mixer) {}
   ~SdlOutput() { Close(); }

@@ -34,22 +34,30 @@ TempoStream::TempoStream(std::unique_ptr<Mp3Decoder> decoder)
       out_buffer_(static_cast<size_t>(kMaxBlockFrames) * 2) {
   stretch_->setChannels(2);
   stretch_->setSampleRate(static_cast<unsigned>(source_rate_));
-  // Let SoundTouch's buffers grow to what the extreme settings need now,
-  // on the creating thread, so that the audio thread finds them in place.
-  for (float tempo : {kMinTempoPercent, kMaxTempoPercent}) {
-    for (float pitch : {kMinPitch, kMaxPitch}) {
-      stretch_->setRate(static_cast<double>(source_rate_) / kOutputRate);
-      stretch_->setTempoChange(tempo);
-      stretch_->setPitchSemiTones(pitch);
-      std::fill(decode_buffer_.begin(), decode_buffer_.end(), 0.0f);
-      for (int block = 0; block < 8; ++block) {
-        while (stretch_->numSamples() < static_cast<unsigned>(kMaxBlockFrames))
-          stretch_->putSamples(decode_buffer_.data(), kFeedFrames);
-        stretch_->receiveSamples(out_buffer_.data(), kMaxBlockFrames);
-      }
-      stretch_->clear();
+  // Short processing sequences: output comes in batches of about 40 ms, so
+  // a tempo change is heard that much sooner than with the automatic (up to
+  // 90 ms) sequences, at a quality that still suits dance music at +-10 %.
+  stretch_->setSetting(SETTING_SEQUENCE_MS, 40);
+  stretch_->setSetting(SETTING_SEEKWINDOW_MS, 15);
+  stretch_->setSetting(SETTING_OVERLAP_MS, 8);
+  stretch_->setSetting(SETTING_USE_QUICKSEEK, 1);
+  // Let SoundTouch's buffers grow to what the extreme settings need now, on
+  // the creating thread, so that the audio thread finds them in place. The
+  // settings change while material is still queued, as they do in play.
+  const float extremes[][2] = {{kMaxTempoPercent, kMinPitch}, {kMinTempoPercent, kMaxPitch},
+                               {kMaxTempoPercent, kMaxPitch}, {kMinTempoPercent, kMinPitch},
+                               {kMaxTempoPercent, kMinPitch}};
+  stretch_->setRate(static_cast<double>(source_rate_) / kOutputRate);
+  for (const auto& [tempo, pitch] : extremes) {
+    stretch_->setTempoChange(tempo);
+    stretch_->setPitchSemiTones(pitch);
+    const double step = (1.0 + tempo / 100.0) * source_rate_ / kOutputRate;
+    for (int block = 0; block < 3; ++block) {
+      Fill(kMaxBlockFrames, step, /*silence=*/true);
+      stretch_->receiveSamples(out_buffer_.data(), kMaxBlockFrames);
     }
   }
+  stretch_->clear();
   applied_tempo_ = 0.0f;
   applied_pitch_ = 0.0f;
   stretch_->setRate(static_cast<double>(source_rate_) / kOutputRate);
@@ -86,6 +94,10 @@ void TempoStream::SetPitchSemitones(float semitones) {
 void TempoStream::ApplyParameters() {
   float tempo = tempo_percent_.load();
   float pitch = pitch_semitones_.load();
+  if (tempo != applied_tempo_ || pitch != applied_pitch_) {
+    change_backlog_.store(static_cast<int>(stretch_->numSamples()));
+    change_applied_ns_.store(NowNs());
+  }
   if (tempo != applied_tempo_) {
     stretch_->setTempoChange(tempo);
     applied_tempo_ = tempo;
@@ -93,6 +105,25 @@ void TempoStream::ApplyParameters() {
   if (pitch != applied_pitch_) {
     stretch_->setPitchSemiTones(pitch);
     applied_pitch_ = pitch;
+  }
+}
+
+void TempoStream::Fill(int want, double step, bool silence) {
+  // Feed about as much as the wanted output needs: feeding more at a slow
+  // tempo would pile up processed audio (delaying the next change) and grow
+  // SoundTouch's buffers. Past the end of the decodable data, silence
+  // carries the tail of the music out of the stretcher.
+  for (int guard = 0; guard < 256; ++guard) {
+    int have = static_cast<int>(stretch_->numSamples());
+    if (have >= want) break;
+    int feed = std::clamp(static_cast<int>(std::ceil((want - have) * step)), 256, kFeedFrames);
+    int got = (silence || source_done_) ? 0 : decoder_->Read(decode_buffer_.data(), feed);
+    if (got == 0) {
+      if (!silence) source_done_ = true;
+      std::fill(decode_buffer_.begin(), decode_buffer_.begin() + 2 * feed, 0.0f);
+      got = feed;
+    }
+    stretch_->putSamples(decode_buffer_.data(), static_cast<unsigned>(got));
   }
 }
 
@@ -119,17 +150,7 @@ void TempoStream::Render(float* mix, int frames) {
   if (left <= 0.0) want = 0;
   else if (left / step < frames) want = static_cast<int>(std::ceil(left / step - 1e-9));
 
-  // Feed until enough output is ready; past the end of the decodable data,
-  // silence carries the tail of the music out of the stretcher.
-  for (int guard = 0; guard < 256 && stretch_->numSamples() < static_cast<unsigned>(want); ++guard) {
-    int got = source_done_ ? 0 : decoder_->Read(decode_buffer_.data(), kFeedFrames);
-    if (got == 0) {
-      source_done_ = true;
-      std::fill(decode_buffer_.begin(), decode_buffer_.end(), 0.0f);
-      got = kFeedFrames;
-    }
-    stretch_->putSamples(decode_buffer_.data(), static_cast<unsigned>(got));
-  }
+  Fill(want, step, /*silence=*/false);
   int produced = static_cast<int>(stretch_->receiveSamples(out_buffer_.data(), static_cast<unsigned>(want)));
 
   float peak_l = 0.0f, peak_r = 0.0f;

@@ -3,9 +3,10 @@
 //
 // The control side (Play, Stop, attributes, position, level) may be called
 // from any thread and never waits: everything it shares with the audio
-// thread is an atomic. Render() belongs to the audio thread alone; it does
-// only audio work (decode from memory, time-stretch, mix), no file I/O, no
-// locks and, once SoundTouch's buffers have settled, no allocation.
+// thread is an atomic. Render() belongs to the audio thread; it does only
+// audio work (decode from memory, time-stretch, mix): no file I/O, no lock
+// of its own and no allocation (SoundTouch's buffers are grown to their
+// largest size when the stream is made).
 //
 // Time is counted in source frames: at tempo +5 % a 60 s song reaches its end
 // after 57.14 s of output, and its position then reads 60 s. The output rate
@@ -70,6 +71,18 @@ class TempoStream {
   // Monotonic time (ns) at which Render() first produced audio after the
   // last Play(); 0 until then. Used by the benchmark.
   int64_t first_audio_ns() const { return first_audio_ns_.load(); }
+  // Frames already processed with the previous settings that were waiting
+  // to be output when the last tempo or pitch change was applied: how long
+  // the change takes to be heard, beyond the wait for the next buffer.
+  int last_change_backlog_frames() const { return change_backlog_.load(); }
+  // Monotonic time (ns) at which the audio thread applied that change.
+  int64_t last_change_applied_ns() const { return change_applied_ns_.load(); }
+
+  // Brings the stretcher to the tempo and pitch last set. A pitch change
+  // redesigns SoundTouch's anti-alias filter, which allocates, so the control
+  // side calls this under the mixer's render lock right after setting; the
+  // audio thread calls it too, and then finds nothing left to do.
+  void ApplyParameters();
 
   // --- audio thread ---------------------------------------------------
   // Adds up to `frames` (<= kMaxBlockFrames) stereo frames of this stream to
@@ -77,7 +90,9 @@ class TempoStream {
   void Render(float* mix, int frames);
 
  private:
-  void ApplyParameters();
+  // Feeds the stretcher until `want` output frames are ready (`step` source
+  // frames per output frame); `silence` feeds zeros instead of the file.
+  void Fill(int want, double step, bool silence);
 
   std::unique_ptr<Mp3Decoder> decoder_;
   std::unique_ptr<soundtouch::SoundTouch> stretch_;
@@ -93,6 +108,8 @@ class TempoStream {
   std::atomic<double> position_frames_{0.0};
   std::atomic<uint32_t> level_{0};
   std::atomic<int64_t> first_audio_ns_{0};
+  std::atomic<int> change_backlog_{0};
+  std::atomic<int64_t> change_applied_ns_{0};
 
   // Audio-thread state.
   float applied_tempo_ = 0.0f;
