@@ -272,7 +272,16 @@ class Reader {
     if (blockClosed_) openBlock();
     if (!run_.isEmpty() && !(runProps_ == st_.chr)) flushRun();
     runProps_ = st_.chr;
-    run_ += text;
+    for (QChar c : text)
+      if (isTextCharacter(c.unicode())) run_ += c;
+  }
+
+  // Control characters (other than tab) carry no text, and the document
+  // reserves some characters for its own structure (frames, objects,
+  // paragraph ends): none of them may come in as text.
+  static bool isTextCharacter(char16_t c) {
+    if (c < 0x20) return c == u'\t';
+    return c != 0x2029 && c != 0xFFFC && !(c >= 0xFDD0 && c <= 0xFDEF) && c != 0xFFFE && c != 0xFFFF;
   }
 
   void flushRun() {

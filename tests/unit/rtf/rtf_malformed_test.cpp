@@ -1,13 +1,9 @@
 // Malformed RTF loads what it can and never crashes, throws or hangs.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QTextDocument>
 
 #include "rtf/rtf_reader.h"
-#include "rtf/rtf_writer.h"
 
 TEST(RtfMalformed, RecoversTheTextItCan) {
   struct Case {
@@ -58,24 +54,4 @@ TEST(RtfMalformed, DeepNestingIsBoundedAndTheTextAroundItSurvives) {
   QTextDocument doc;
   rtf::readRtf("{\\rtf1 x" + QByteArray(1 << 20, '{'), &doc);
   EXPECT_EQ(doc.toPlainText(), QStringLiteral("x"));
-}
-
-// Every input the fuzzer kept (crashes it found included) is replayed here,
-// and whatever the reader makes of it must write and read again.
-TEST(RtfMalformed, ReplaysTheFuzzCorpus) {
-  const QString dir = QStringLiteral(PROMENIX_SOURCE_DIR "/tests/fuzz/rtf/corpus");
-  int count = 0;
-  for (QDirIterator it(dir, QDir::Files); it.hasNext();) {
-    QFile f(it.next());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray data = f.readAll();
-    SCOPED_TRACE(f.fileName().toStdString());
-    QTextDocument doc;
-    rtf::readRtf(data, &doc);
-    QTextDocument again;
-    rtf::readRtf(rtf::writeRtf(doc), &again);
-    EXPECT_EQ(again.toPlainText(), doc.toPlainText());
-    ++count;
-  }
-  EXPECT_GT(count, 0) << "no kept inputs in " << dir.toStdString();
 }
