@@ -136,6 +136,7 @@ void TempoStream::Render(float* mix, int frames) {
     ended_.store(false);  // an end reached just before the restart is void
   }
   if (!playing_.load() || ended_.load()) {
+    for (BlockPeak& b : recent_peaks_) b = BlockPeak();
     level_.store(0);
     return;
   }
@@ -162,7 +163,18 @@ void TempoStream::Render(float* mix, int frames) {
     peak_l = std::max(peak_l, std::fabs(l));
     peak_r = std::max(peak_r, std::fabs(r));
   }
-  level_.store(ToLevel(peak_l) | (ToLevel(peak_r) << 16));
+  // The level covers the newest blocks up to the window's length.
+  recent_peaks_[recent_next_] = {produced, ToLevel(peak_l), ToLevel(peak_r)};
+  uint32_t level_l = 0, level_r = 0;
+  int covered = 0;
+  for (int k = 0; k < 16 && covered < kLevelWindowFrames; ++k) {
+    const BlockPeak& b = recent_peaks_[(recent_next_ + 16 - k) % 16];
+    level_l = std::max(level_l, b.left);
+    level_r = std::max(level_r, b.right);
+    covered += b.frames;
+  }
+  recent_next_ = (recent_next_ + 1) % 16;
+  level_.store(level_l | (level_r << 16));
   if (produced > 0 && first_audio_ns_.load(std::memory_order_relaxed) == 0)
     first_audio_ns_.store(NowNs());
 

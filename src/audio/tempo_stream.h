@@ -39,6 +39,7 @@ class TempoStream {
   // Pitch limits in semitones; values beyond are held at the limit.
   static constexpr float kMinPitch = -12.0f;
   static constexpr float kMaxPitch = 12.0f;
+  static constexpr int kLevelWindowFrames = kOutputRate / 20;  // 50 ms
 
   explicit TempoStream(std::unique_ptr<Mp3Decoder> decoder);
   ~TempoStream();
@@ -64,7 +65,9 @@ class TempoStream {
   // Source frames played so far (fractional).
   double position_frames() const { return position_frames_.load(); }
 
-  // Peak of the last rendered block, 0..32768 each; 0 when not sounding.
+  // Peak of roughly the last kLevelWindowFrames of output, 0..32768 each, so
+  // that a meter polled every 67 ms sees the beats between its polls; 0 when
+  // not sounding.
   int level_left() const { return static_cast<int>(level_.load() & 0xFFFF); }
   int level_right() const { return static_cast<int>(level_.load() >> 16); }
 
@@ -112,6 +115,12 @@ class TempoStream {
   std::atomic<int64_t> change_applied_ns_{0};
 
   // Audio-thread state.
+  struct BlockPeak {
+    int frames = 0;
+    uint32_t left = 0, right = 0;
+  };
+  BlockPeak recent_peaks_[16];
+  int recent_next_ = 0;
   float applied_tempo_ = 0.0f;
   float applied_pitch_ = 0.0f;
   bool source_done_ = false;

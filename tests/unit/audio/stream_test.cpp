@@ -24,6 +24,7 @@ class StreamTest : public ::testing::Test {
     ASSERT_TRUE(MakeMp3(dir_->File("a440-48k.mp3"), "synth 4 sine 440 gain -6", 48000));
     ASSERT_TRUE(MakeMp3(dir_->File("a440-22k-mono.mp3"), "synth 4 sine 440 gain -6", 22050, 1));
     ASSERT_TRUE(MakeMp3(dir_->File("e660.mp3"), "synth 4 sine 660 gain -6"));
+    ASSERT_TRUE(MakeMp3(dir_->File("burst.mp3"), "synth 0.02 sine 1000 gain -1 pad 0.5 1.5"));
   }
   static void TearDownTestSuite() { delete dir_; }
 
@@ -159,6 +160,13 @@ TEST_F(StreamTest, LevelReadsPeakOfWhatPlays) {
   RenderFrames(3 * 44100);  // past its end
   EXPECT_EQ(BASS_ChannelGetLevel(quiet), 0xFFFFFFFFu);
   EXPECT_EQ(BASS_ErrorGetCode(), audio::kErrorNoPlay);
+
+  // A beat between two polls of the meter still shows at the next poll.
+  HSTREAM burst = Start("burst.mp3");
+  RenderFrames(std::lround(0.55 * 44100));  // 30 ms after a 20 ms burst
+  EXPECT_GT(BASS_ChannelGetLevel(burst) & 0xFFFF, 20000u);
+  RenderFrames(std::lround(0.15 * 44100));
+  EXPECT_LT(BASS_ChannelGetLevel(burst) & 0xFFFF, 100u);
 }
 
 TEST_F(StreamTest, VolumeZeroIsSilentAndOneIsUnity) {
