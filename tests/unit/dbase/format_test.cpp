@@ -194,4 +194,23 @@ TEST(Format, ReadsTheTablesTDbfWrote) {
   EXPECT_TRUE(long600);
   auto n = Table::open(dir.path(), "nomemo.dbf", true, false);
   EXPECT_GT(n->rowCount(), 0u);
+
+  copySamples("empty", {"empty.dbf", "empty.dbt", "empty.mdx"}, dir);
+  auto e = Table::open(dir.path(), "empty.dbf", true, false);
+  EXPECT_TRUE(e->isEmpty());
+  EXPECT_TRUE(e->eof() && e->bof());
+  EXPECT_EQ(e->recno(), 0u);
+  EXPECT_EQ(e->text(0), "");
+
+  // TDbf's own pack leaves 0x1A as the flag of record 1: still a live row.
+  TempDir packed;
+  copySamples("packed_copypack", {"records.dbf", "records.dbt", "records.mdx"}, packed);
+  std::string dbf = readBytes(packed.file("records.dbf"));
+  const size_t first = uint8_t(dbf[8]) | uint8_t(dbf[9]) << 8;
+  dbf[first] = '\x1A';
+  writeBytes(packed.file("records.dbf"), dbf);
+  auto p = Table::open(packed.path(), "records.dbf", true, false);
+  EXPECT_EQ(p->rowCount(), 7u);
+  EXPECT_EQ(p->recno(), 1u);
+  EXPECT_TRUE(p->check().empty());
 }
