@@ -1,6 +1,7 @@
 #include "table.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "field_value.h"
@@ -175,30 +176,8 @@ void Table::selectTag(std::string_view name) {
 
 std::string Table::currentTag() const { return d_->tagName; }
 
-void Table::first() {
-  SharedTable& t = openTable(*d_);
-  postPending(*this);
-  if (t.orderSize(d_->tag) == 0) {
-    d_->recno = 0;
-    d_->eof = d_->bof = true;
-  } else {
-    setRow(*d_, 0);
-  }
-  d_->emit(Change::RowMoved);
-}
-
-void Table::last() {
-  SharedTable& t = openTable(*d_);
-  postPending(*this);
-  size_t n = t.orderSize(d_->tag);
-  if (n == 0) {
-    d_->recno = 0;
-    d_->eof = d_->bof = true;
-  } else {
-    setRow(*d_, n - 1);
-  }
-  d_->emit(Change::RowMoved);
-}
+void Table::first() { moveTo(0); }
+void Table::last() { moveTo(SIZE_MAX); }
 
 void Table::next() {
   SharedTable& t = openTable(*d_);
