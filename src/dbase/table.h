@@ -25,6 +25,10 @@
 // pending buffer first, as data-set components do; close() and the
 // destructor drop it.
 //
+// Text: field and memo values are the bytes as stored, without conversion.
+// The tables use code page 1252 (language driver 0x58); converting to and
+// from Unicode is the caller's business.
+//
 // Errors: every failure throws dbase::Error with a message naming the file
 // and saying what is wrong. A damaged file is reported, never written.
 //
@@ -158,7 +162,8 @@ class Table {
   // Writes into the edit buffer (throws unless editing). Text longer than a
   // C field is cut at the field length; a number that does not fit an N or
   // F field throws. setText on N/F parses the text as a number, on D as
-  // "YYYYMMDD", on L as T/F; an empty text blanks the field.
+  // "YYYYMMDD", on L as T/F, on M sets the memo; an empty text blanks the
+  // field. Memo texts are written to the .dbt by post().
   void setText(std::string_view field, std::string_view value);
   void setInteger(std::string_view field, int64_t value);
   void setNumber(std::string_view field, double value);
