@@ -47,15 +47,15 @@ std::vector<TableLayout> buildLayouts() {
   return all;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
+}  // namespace
+
+bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
       return false;
   return true;
 }
-
-}  // namespace
 
 std::string TableLayout::stem() const { return fileName.substr(0, fileName.find('.')); }
 
@@ -79,7 +79,7 @@ const std::vector<TableLayout>& tableLayouts() {
 
 const TableLayout* findLayout(std::string_view fileName) {
   for (const TableLayout& layout : tableLayouts())
-    if (sameIgnoringCase(fileName, layout.fileName) || sameIgnoringCase(fileName, layout.stem()))
+    if (sameName(fileName, layout.fileName) || sameName(fileName, layout.stem()))
       return &layout;
   return nullptr;
 }

@@ -44,6 +44,10 @@ const TableLayout* findLayout(std::string_view fileName);
 // for a table that is not one of the five.
 std::vector<dbase::TagDef> knownTags(std::string_view fileName);
 
+// True when two field, tag or file names are equal ignoring the case of
+// ASCII letters (the way dBase matches names).
+bool sameName(std::string_view a, std::string_view b);
+
 // Builds a schema from fields given by name, type, length and decimals:
 // computes each field's offset and the record length.
 dbase::Schema makeSchema(std::vector<dbase::Field> fields, uint8_t languageDriver = 0x58);

@@ -34,7 +34,7 @@ int runCheck(const promenix::data::Args& args) {
         auto defs = table->tagDefs();
         for (const dbase::TagDef& tag : layout.tags) {
           bool found = false;
-          for (const auto& d : defs) found = found || promenix::data::sameName(d.name, tag.name);
+          for (const auto& d : defs) found = found || catalogue::sameName(d.name, tag.name);
           if (!found) report(layout.stem() + ".mdx", "tag \"" + tag.name + "\" missing");
         }
       }

@@ -1,6 +1,5 @@
 #include "tool_support.h"
 
-#include <cctype>
 #include <filesystem>
 #include <stdexcept>
 
@@ -28,14 +27,6 @@ std::vector<std::string> tablesArg(const Args& args, size_t index) {
   if (table.find('/') != std::string::npos) throw UsageError("TABLE is a file name without a folder");
   if (fs::path(table).extension().empty()) table += ".dbf";
   return {table};
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 void writeCsvField(std::ostream& out, std::string_view value) {

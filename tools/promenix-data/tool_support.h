@@ -19,9 +19,6 @@ std::string dataFolderArg(const Args& args, size_t index = 0);
 // without it, the five tables of a data folder in their usual order.
 std::vector<std::string> tablesArg(const Args& args, size_t index);
 
-// True when the two names are equal ignoring the case of ASCII letters.
-bool sameName(std::string_view a, std::string_view b);
-
 // Writes `value` as one CSV field: quoted (with doubled quotes) when it holds
 // a comma, a quote, a CR or an LF, or starts or ends with a blank.
 void writeCsvField(std::ostream& out, std::string_view value);

@@ -6,11 +6,7 @@
 #include "fuzz_support.h"
 
 int promenixFuzzDbf(const uint8_t* data, size_t size) {
-  fuzzing::removeFile("records.mdx");
-  fuzzing::copyFixture("records.dbt");
-  fuzzing::writeFile("records.dbf", data, size);
-  fuzzing::exerciseTable("records.dbf");
-  return 0;
+  return fuzzing::fuzzTableFile("records.dbf", data, size, {"records.dbt"}, {"records.mdx"});
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return promenixFuzzDbf(data, size); }

@@ -101,4 +101,13 @@ void exerciseTable(const std::string& fileName) {
   }
 }
 
+int fuzzTableFile(const std::string& fuzzed, const uint8_t* data, size_t size,
+                  std::initializer_list<const char*> fixtures, std::initializer_list<const char*> absent) {
+  for (const char* name : absent) removeFile(name);
+  for (const char* name : fixtures) copyFixture(name);
+  writeFile(fuzzed, data, size);
+  exerciseTable("records.dbf");
+  return 0;
+}
+
 }  // namespace fuzzing

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace fuzzing {
@@ -27,5 +28,11 @@ void removeFile(const std::string& name);
 // consistency check. Then opens it writable and exclusive and appends,
 // edits, deletes and packs. dbase::Error ends the walk quietly.
 void exerciseTable(const std::string& fileName);
+
+// One run of a fuzz target: removes the files in `absent`, copies the
+// fixtures in `fixtures`, writes the input as `fuzzed`, then exerciseTable
+// on records.dbf. Returns 0, as libFuzzer expects.
+int fuzzTableFile(const std::string& fuzzed, const uint8_t* data, size_t size,
+                  std::initializer_list<const char*> fixtures, std::initializer_list<const char*> absent = {});
 
 }  // namespace fuzzing

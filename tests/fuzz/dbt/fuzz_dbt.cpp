@@ -6,11 +6,7 @@
 #include "fuzz_support.h"
 
 int promenixFuzzDbt(const uint8_t* data, size_t size) {
-  fuzzing::removeFile("records.mdx");
-  fuzzing::copyFixture("records.dbf");
-  fuzzing::writeFile("records.dbt", data, size);
-  fuzzing::exerciseTable("records.dbf");
-  return 0;
+  return fuzzing::fuzzTableFile("records.dbt", data, size, {"records.dbf"}, {"records.mdx"});
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return promenixFuzzDbt(data, size); }

@@ -6,11 +6,7 @@
 #include "fuzz_support.h"
 
 int promenixFuzzMdx(const uint8_t* data, size_t size) {
-  fuzzing::copyFixture("records.dbf");
-  fuzzing::copyFixture("records.dbt");
-  fuzzing::writeFile("records.mdx", data, size);
-  fuzzing::exerciseTable("records.dbf");
-  return 0;
+  return fuzzing::fuzzTableFile("records.mdx", data, size, {"records.dbf", "records.dbt"});
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return promenixFuzzMdx(data, size); }
