@@ -19,7 +19,8 @@ function(promenix_fuzz_target name entry)
     LABELS fuzz)
   target_include_directories(${name}_replay PRIVATE "${PROMENIX_FUZZ_COMMON}")
   target_compile_definitions(${name}_replay PRIVATE ${defs}
-    PROMENIX_FUZZ_ENTRY=${entry} PROMENIX_FUZZ_INPUTS="${CMAKE_CURRENT_SOURCE_DIR}")
+    PROMENIX_FUZZ_ENTRY=${entry} PROMENIX_FUZZ_NAME="${name}"
+    PROMENIX_FUZZ_INPUTS="${CMAKE_CURRENT_SOURCE_DIR}")
   set_target_properties(${name}_replay PROPERTIES AUTOMOC OFF)
   if(PROMENIX_FUZZ)
     add_executable(${name} ${sources})

@@ -37,8 +37,14 @@ void replay(const std::string& sub) {
   }
 }
 
-TEST(FuzzReplay, Corpus) { replay("corpus"); }
-TEST(FuzzReplay, FixedCrashes) { replay("crashes"); }
-TEST(FuzzReplay, DISABLED_OpenCrashes) { replay("crashes/open"); }
+// Parameterised by the target's name only so that CTest names the target.
+class FuzzReplay : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FuzzReplay, Corpus) { replay("corpus"); }
+TEST_P(FuzzReplay, FixedCrashes) { replay("crashes"); }
+TEST_P(FuzzReplay, DISABLED_OpenCrashes) { replay("crashes/open"); }
+
+INSTANTIATE_TEST_SUITE_P(Target, FuzzReplay, ::testing::Values(std::string(PROMENIX_FUZZ_NAME)),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
