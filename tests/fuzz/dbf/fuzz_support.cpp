@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "dbase/table.h"
 
@@ -28,8 +30,15 @@ void writeFile(const std::string& name, const uint8_t* data, size_t size) {
 }
 
 void copyFixture(const std::string& name) {
-  fs::copy_file(std::string(PROMENIX_FUZZ_FIXTURE_DIR) + "/" + name, workDir() + "/" + name,
-                fs::copy_options::overwrite_existing);
+  // Read once: the fuzzer writes the fixture again for every input.
+  static std::map<std::string, std::string> cache;
+  auto it = cache.find(name);
+  if (it == cache.end()) {
+    std::ifstream in(std::string(PROMENIX_FUZZ_FIXTURE_DIR) + "/" + name, std::ios::binary);
+    if (!in) std::abort();
+    it = cache.emplace(name, std::string(std::istreambuf_iterator<char>(in), {})).first;
+  }
+  writeFile(name, reinterpret_cast<const uint8_t*>(it->second.data()), it->second.size());
 }
 
 void removeFile(const std::string& name) {
