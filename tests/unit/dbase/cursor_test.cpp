@@ -21,7 +21,7 @@ const std::vector<Song> kSongs = {
     {7, "\xDC" "bermut", "\xFC" "bermut", "umlaut"},
 };
 
-class Cursor : public ::testing::Test {
+class TableCursor : public ::testing::Test {
  protected:
   void SetUp() override { makeSongs(dir, kSongs); }
   std::unique_ptr<Table> open(bool readOnly = false, bool exclusive = false) {
@@ -32,7 +32,7 @@ class Cursor : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Cursor, TagsOrderTheRowsAndKeepTheCurrentRow) {
+TEST_F(TableCursor, TagsOrderTheRowsAndKeepTheCurrentRow) {
   auto t = open(true);
   EXPECT_EQ(t->recno(), 1u);
   EXPECT_EQ(walk(*t), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
@@ -61,7 +61,7 @@ TEST_F(Cursor, TagsOrderTheRowsAndKeepTheCurrentRow) {
   EXPECT_EQ(t->recno(), 1u);
 }
 
-TEST_F(Cursor, PositionsServeAGridWithoutMovingTheCursor) {
+TEST_F(TableCursor, PositionsServeAGridWithoutMovingTheCursor) {
   auto t = open(true);
   t->selectTag("LFD_NR");
   const int titel = t->schema().fieldIndex("titel");
@@ -78,7 +78,7 @@ TEST_F(Cursor, PositionsServeAGridWithoutMovingTheCursor) {
   EXPECT_EQ(t->recno(), 3u);
 }
 
-TEST_F(Cursor, LocateFindsTheFirstMatchInTheCurrentOrder) {
+TEST_F(TableCursor, LocateFindsTheFirstMatchInTheCurrentOrder) {
   struct Case {
     const char* tag;
     const char* field;
@@ -114,7 +114,7 @@ TEST_F(Cursor, LocateFindsTheFirstMatchInTheCurrentOrder) {
   }
 }
 
-TEST_F(Cursor, DeletedRowsAreInvisibleUntilPacked) {
+TEST_F(TableCursor, DeletedRowsAreInvisibleUntilPacked) {
   auto t = open();
   t->selectTag("LFD_NR");  // 2 5 6 1 4 3
   t->goToRecord(5);
@@ -137,7 +137,7 @@ TEST_F(Cursor, DeletedRowsAreInvisibleUntilPacked) {
   EXPECT_TRUE(again->check().empty());
 }
 
-TEST_F(Cursor, CursorsShareOneTableAndSeeEachOthersPosts) {
+TEST_F(TableCursor, CursorsShareOneTableAndSeeEachOthersPosts) {
   auto reader = open(true);
   auto writer = open(false);
   std::vector<Change> seen;
@@ -186,7 +186,7 @@ TEST_F(Cursor, CursorsShareOneTableAndSeeEachOthersPosts) {
   EXPECT_FALSE(reader->goToRecord(5));
 }
 
-TEST_F(Cursor, ReadOnlyCursorRefusesEveryChange) {
+TEST_F(TableCursor, ReadOnlyCursorRefusesEveryChange) {
   const std::string before = readBytes(dir.file("songs.dbf"));
   auto t = open(true);
   const std::vector<std::function<void()>> changes = {
@@ -205,7 +205,7 @@ TEST_F(Cursor, ReadOnlyCursorRefusesEveryChange) {
   EXPECT_EQ(readBytes(dir.file("songs.dbf")), before);
 }
 
-TEST_F(Cursor, ExclusiveOpenNeedsTheTableAlone) {
+TEST_F(TableCursor, ExclusiveOpenNeedsTheTableAlone) {
   {
     auto shared = open(true);
     EXPECT_THROW(open(false, true), Error);
@@ -222,7 +222,7 @@ TEST_F(Cursor, ExclusiveOpenNeedsTheTableAlone) {
   EXPECT_NO_THROW(a->pack());
 }
 
-TEST_F(Cursor, EditBufferPostCancelAndMovesPostPendingChanges) {
+TEST_F(TableCursor, EditBufferPostCancelAndMovesPostPendingChanges) {
   auto t = open();
   t->goToRecord(2);
   EXPECT_THROW(t->setText("TITEL", "x"), Error);
@@ -248,7 +248,7 @@ TEST_F(Cursor, EditBufferPostCancelAndMovesPostPendingChanges) {
   EXPECT_EQ(t->text("TITEL"), std::string(30, 'L'));
 }
 
-TEST_F(Cursor, EmptyRemovesAllRowsAndRebuildRestoresALostIndex) {
+TEST_F(TableCursor, EmptyRemovesAllRowsAndRebuildRestoresALostIndex) {
   {
     auto t = open();
     t->empty();

@@ -28,7 +28,7 @@ struct Damage {
 
 }  // namespace
 
-TEST(Damage, EachDamagedFileGivesAClearErrorAndIsNotWritten) {
+TEST(TableDamage, EachDamagedFileGivesAClearErrorAndIsNotWritten) {
   const std::vector<Damage> cases = {
       {"truncated mid-record", "songs.dbf", "truncated", true,
        [](std::string& s) { s.resize(kHeader + kRecord + 20); }},
@@ -71,7 +71,7 @@ TEST(Damage, EachDamagedFileGivesAClearErrorAndIsNotWritten) {
   }
 }
 
-TEST(Damage, DamagedMemoFilesAreReportedToo) {
+TEST(TableDamage, DamagedMemoFilesAreReportedToo) {
   const std::vector<Damage> cases = {
       {"memo length past the end", "songs.dbt", "past the end", false, [](std::string& s) { put32(s, 516, 1u << 30); }},
       {"block size zero", "songs.dbt", "block size", true, [](std::string& s) { s[20] = 0, s[21] = 0; }},

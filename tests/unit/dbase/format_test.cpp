@@ -37,7 +37,7 @@ const std::vector<Row> kRows = {
 
 }  // namespace
 
-TEST(Format, EveryFieldTypeRoundTripsThroughTheFiles) {
+TEST(TableFormat, EveryFieldTypeRoundTripsThroughTheFiles) {
   TempDir dir;
   Table::create(dir.path(), "alltypes.dbf", allTypes(), {});
   {
@@ -80,7 +80,7 @@ TEST(Format, EveryFieldTypeRoundTripsThroughTheFiles) {
   EXPECT_EQ(t->integer("NINT"), 0);
 }
 
-TEST(Format, HeaderRecordsAndMemoBlocksFollowTheDBaseIVLayout) {
+TEST(TableFormat, HeaderRecordsAndMemoBlocksFollowTheDBaseIVLayout) {
   TempDir dir;
   makeSongs(dir, {{17, "Hot Time", "hottime", "First line\r\nSecond"}, {3, "apple", "apple", ""}});
   std::string dbf = readBytes(dir.file("songs.dbf"));
@@ -123,7 +123,7 @@ TEST(Format, HeaderRecordsAndMemoBlocksFollowTheDBaseIVLayout) {
   EXPECT_FALSE(fs::exists(plain.file("log.mdx")));
 }
 
-TEST(Format, MemoRewriteReusesItsBlocksWhenTheTextFits) {
+TEST(TableFormat, MemoRewriteReusesItsBlocksWhenTheTextFits) {
   TempDir dir;
   makeSongs(dir, {{1, "a", "a", std::string(1000, 'a')}, {2, "b", "b", "bee"}});
   auto t = Table::open(dir.path(), "songs.dbf", false, false);
@@ -143,7 +143,7 @@ TEST(Format, MemoRewriteReusesItsBlocksWhenTheTextFits) {
   EXPECT_TRUE(t->check().empty());
 }
 
-TEST(Format, ReadsTheTablesTDbfWrote) {
+TEST(TableFormat, ReadsTheTablesTDbfWrote) {
   TempDir dir;
   copySamples("basic", {"records.dbf", "records.dbt", "records.mdx", "alltypes.dbf", "alltypes.dbt",
                         "alltypes.mdx", "level3.dbf", "level3.dbt", "nomemo.dbf", "nomemo.mdx"},

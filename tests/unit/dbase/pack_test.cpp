@@ -68,7 +68,7 @@ int inChild(F body) {
 
 }  // namespace
 
-TEST(Pack, KeepsTheMemoOfEveryLiveRowAndDropsTheRest) {
+TEST(TablePack, KeepsTheMemoOfEveryLiveRowAndDropsTheRest) {
   TempDir dir;
   makeSongs(dir, kSongs);
   deleteTwoAndFive(dir);
@@ -91,7 +91,7 @@ TEST(Pack, KeepsTheMemoOfEveryLiveRowAndDropsTheRest) {
   EXPECT_TRUE(t->check().empty());
 }
 
-TEST(Pack, ACrashAtAnyStepLeavesTheOldOrTheNewTableWhole) {
+TEST(TablePack, ACrashAtAnyStepLeavesTheOldOrTheNewTableWhole) {
   const char* steps[] = {"pack:copy-dbf",   "pack:copy-dbt",   "pack:copy-mdx",   "pack:marker",
                          "pack:rename-dbt", "pack:rename-mdx", "pack:rename-dbf", "pack:done"};
   for (size_t k = 0; k < std::size(steps); ++k) {
@@ -124,7 +124,7 @@ TEST(Pack, ACrashAtAnyStepLeavesTheOldOrTheNewTableWhole) {
   }
 }
 
-TEST(Pack, AFailureWhileCopyingLeavesTheTableInUse) {
+TEST(TablePack, AFailureWhileCopyingLeavesTheTableInUse) {
   TempDir dir;
   makeSongs(dir, kSongs);
   deleteTwoAndFive(dir);
@@ -142,7 +142,7 @@ TEST(Pack, AFailureWhileCopyingLeavesTheTableInUse) {
   EXPECT_EQ(t->rowCount(), 5u);
 }
 
-TEST(Locks, ExclusiveAndSharedOpensExcludeEachOtherAcrossProcesses) {
+TEST(TableLocks, ExclusiveAndSharedOpensExcludeEachOtherAcrossProcesses) {
   TempDir dir;
   makeSongs(dir, kSongs);
   int toParent[2], toChild[2];
