@@ -10,6 +10,7 @@
 // the engine's mutex; the audio thread sees only the mixer's atomics.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,7 +58,7 @@ class Engine {
   std::mutex mutex_;
   Mixer mixer_;
   SdlOutput output_;
-  Mode mode_ = Mode::kNone;
+  std::atomic<Mode> mode_{Mode::kNone};
   bool opened_by_tone_ = false;
   float volume_ = 1.0f;
   bool logarithmic_ = false;
