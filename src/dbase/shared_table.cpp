@@ -155,6 +155,8 @@ void SharedTable::load(bool exclusive) {
   data_ = std::move(data);
   memo_ = std::move(memo);
   live_.clear();
+  memoRefs_.clear();
+  memoRefsBuilt_ = false;
   for (uint32_t r = 1; r <= header_.recordCount; ++r)
     if (rec(r)[0] != '*') live_.push_back(r);
   index_.reset();
@@ -242,25 +244,43 @@ class RangeLock {
 
 }  // namespace
 
-static void writeMemos(SharedTable& t, MemoFile* memo, bool shared, const std::vector<uint8_t>* old,
-                       std::vector<uint8_t>& record, const std::map<int, std::string>& memos) {
+void SharedTable::writeMemos(const uint8_t* old, std::vector<uint8_t>& record,
+                             const std::map<int, std::string>& memos) {
   if (memos.empty()) return;
-  if (!memo) throw Error(t.dbfPath(), "the table has no memo file");
-  RangeLock lock(memo->file(), 0, shared, "the memo file");
+  if (!memo_) throw Error(dbfPath_, "the table has no memo file");
+  RangeLock lock(memo_->file(), 0, !exclusive_, "the memo file");
   for (const auto& [fi, text] : memos) {
-    const Field& f = t.schema().fields[size_t(fi)];
+    const Field& f = schema_.fields[size_t(fi)];
     uint32_t oldBlock = 0;
-    if (old && !fieldMemoBlock(f, old->data(), oldBlock)) oldBlock = 0;
-    uint32_t block = memo->write(oldBlock, text);
-    storeMemoBlock(f, record.data(), block);
+    if (old && !fieldMemoBlock(f, old, oldBlock)) oldBlock = 0;
+    // A block another row points to too is never written over.
+    if (oldBlock != 0 && memoBlockShared(oldBlock)) oldBlock = 0;
+    storeMemoBlock(f, record.data(), memo_->write(oldBlock, text));
   }
+}
+
+void SharedTable::countMemoRefs(const uint8_t* record, int delta) {
+  if (!memoRefsBuilt_) return;
+  for (const Field& f : schema_.fields) {
+    uint32_t block = 0;
+    if (f.type == 'M' && fieldMemoBlock(f, record, block) && block != 0) memoRefs_[block] += delta;
+  }
+}
+
+bool SharedTable::memoBlockShared(uint32_t block) {
+  if (!memoRefsBuilt_) {
+    memoRefsBuilt_ = true;
+    for (uint32_t r : live_) countMemoRefs(rec(r), +1);
+  }
+  auto it = memoRefs_.find(block);
+  return it != memoRefs_.end() && it->second > 1;
 }
 
 uint32_t SharedTable::appendRecord(std::vector<uint8_t>& record, const std::map<int, std::string>& memos,
                                    Table* origin) {
   if (header_.recordCount == 0xFFFFFFFEu) throw Error(dbfPath_, "the table is full");
   record[0] = ' ';
-  writeMemos(*this, memo_.get(), !exclusive_, nullptr, record, memos);
+  writeMemos(nullptr, record, memos);
   uint32_t recno = header_.recordCount + 1;
   std::vector<uint8_t> out(record);
   out.push_back(0x1A);
@@ -269,6 +289,7 @@ uint32_t SharedTable::appendRecord(std::vector<uint8_t>& record, const std::map<
   data_.insert(data_.end(), record.begin(), record.end());
   header_.recordCount = recno;
   live_.push_back(recno);
+  countMemoRefs(rec(recno), +1);
   ++generation_;
   if (index_) index_->insert(recno, rec(recno));
   notify(Change::DataChanged, origin);
@@ -280,13 +301,15 @@ void SharedTable::updateRecord(uint32_t recno, std::vector<uint8_t>& record, con
   if (!isLive(recno)) throw Error(dbfPath_, "the row was deleted in another window; the change was not stored");
   std::vector<uint8_t> old(rec(recno), rec(recno) + schema_.recordLength);
   record[0] = ' ';
-  writeMemos(*this, memo_.get(), !exclusive_, &old, record, memos);
+  writeMemos(old.data(), record, memos);
   {
     RangeLock lock(dbf_, kAppendLockByte - recno, !exclusive_, "the row");
     dbf_.writeAt(header_.recordOffset(recno), record.data(), record.size());
   }
   writeCountAndDate(dbf_, header_.recordCount);
   std::memcpy(data_.data() + size_t(recno - 1) * schema_.recordLength, record.data(), record.size());
+  countMemoRefs(old.data(), -1);
+  countMemoRefs(rec(recno), +1);
   ++generation_;
   if (index_) index_->update(recno, old.data(), rec(recno));
   notify(Change::DataChanged, origin);
@@ -309,6 +332,7 @@ void SharedTable::deleteRecord(uint32_t recno, Table* origin) {
   writeCountAndDate(dbf_, header_.recordCount);
   data_[size_t(recno - 1) * schema_.recordLength] = star;
   live_.erase(std::lower_bound(live_.begin(), live_.end(), recno));
+  countMemoRefs(old.data(), -1);
   ++generation_;
   if (index_) index_->remove(recno, old.data());
   for (Table* c : moved) {

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "dbf_file.h"
@@ -83,6 +84,11 @@ class SharedTable final : public RecordSource {
   void releaseAlone(bool exclusive);
   void takeWriterLock();
   void notify(Change change, Table* origin, const std::vector<Table*>& moved = {});
+  void writeMemos(const uint8_t* old, std::vector<uint8_t>& record, const std::map<int, std::string>& memos);
+  // Live rows per memo block, counted from the first in-place memo write on:
+  // tables packed by other software can have rows sharing one memo.
+  void countMemoRefs(const uint8_t* record, int delta);
+  bool memoBlockShared(uint32_t block);
   std::string sibling(const char* ext, bool copy = false) const;
 
   std::string folder_, fileName_, key_, dbfPath_, stem_, extCase_;
@@ -98,6 +104,8 @@ class SharedTable final : public RecordSource {
   int writers_ = 0;
   bool writerLock_ = false;
   uint64_t generation_ = 1;
+  std::unordered_map<uint32_t, int> memoRefs_;
+  bool memoRefsBuilt_ = false;
 };
 
 // Completes or undoes a pack of `folder`/`stem` that a crash interrupted

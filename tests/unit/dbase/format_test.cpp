@@ -143,6 +143,30 @@ TEST(TableFormat, MemoRewriteReusesItsBlocksWhenTheTextFits) {
   EXPECT_TRUE(t->check().empty());
 }
 
+TEST(TableFormat, AMemoBlockTwoRowsShareIsNeverWrittenOver) {
+  // Another program's pack can leave two rows pointing at one memo.
+  TempDir dir;
+  makeSongs(dir, {{1, "a", "a", "shared text"}, {2, "b", "b", ""}});
+  std::string dbf = readBytes(dir.file("songs.dbf"));
+  const size_t second = 32 + 4 * 32 + 1 + 2 * 76 - 10;
+  dbf.replace(second, 10, "0000000001");
+  writeBytes(dir.file("songs.dbf"), dbf);
+  auto t = Table::open(dir.path(), "songs.dbf", false, false);
+  t->first();
+  t->edit();
+  t->setMemo("MODULE", "new");
+  t->post();
+  EXPECT_EQ(t->memo("MODULE"), "new");
+  t->next();
+  EXPECT_EQ(t->memo("MODULE"), "shared text");
+  t->edit();
+  t->setMemo("MODULE", "now alone");  // the block is its own now: reused
+  const auto size = fs::file_size(dir.file("songs.dbt"));
+  t->post();
+  EXPECT_EQ(fs::file_size(dir.file("songs.dbt")), size);
+  EXPECT_EQ(t->memo("MODULE"), "now alone");
+}
+
 TEST(TableFormat, ReadsTheTablesTDbfWrote) {
   TempDir dir;
   copySamples("basic", {"records.dbf", "records.dbt", "records.mdx", "alltypes.dbf", "alltypes.dbt",
