@@ -1,6 +1,8 @@
 // The audio thread's discipline: rendering never allocates, whatever the
 // tempo and pitch changes, restarts, pauses and ends it meets once a stream
-// exists. (Counts C++ allocations made while the mixer renders.)
+// exists. Counts the C++ allocations (SoundTouch) and, in builds without a
+// sanitizer (which owns malloc then), the C allocations (libmpg123) made
+// while the mixer renders.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,8 +18,31 @@ std::atomic<bool> counting{false};
 std::atomic<int> allocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* malloc(std::size_t size) {
   if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t n, std::size_t size) {
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
+  return __libc_calloc(n, size);
+}
+void* realloc(void* p, std::size_t size) {
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
+  return __libc_realloc(p, size);
+}
+}
+#define COUNTED_BY_MALLOC 1
+#endif
+
+void* operator new(std::size_t size) {
+#ifndef COUNTED_BY_MALLOC
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1);
+#endif
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
@@ -44,6 +69,12 @@ TEST(RealtimeTest, RenderingNeverAllocates) {
   ASSERT_TRUE(MakeMp3(dir.File("a.mp3"), "synth 3 sine 440 gain -6"));
   ASSERT_TRUE(MakeMp3(dir.File("b.mp3"), "synth 3 sine 330 gain -6", 22050, 1));
   ASSERT_EQ(audio::Engine::Get().InitOffline(), audio::kOk);
+  // The counter sees allocations: opening a file makes plenty.
+  counting = true;
+  HSTREAM probe = BASS_StreamCreateFile(0, dir.File("a.mp3").c_str(), 0, 0, 0);
+  counting = false;
+  ASSERT_GT(allocations.load(), 0);
+  BASS_StreamFree(probe);
   HSTREAM a = BASS_FX_TempoCreate(BASS_StreamCreateFile(0, dir.File("a.mp3").c_str(), 0, 0, 0), 0);
   HSTREAM b = BASS_FX_TempoCreate(BASS_StreamCreateFile(0, dir.File("b.mp3").c_str(), 0, 0, 0), 0);
   ASSERT_TRUE(a && b);
