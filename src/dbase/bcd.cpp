@@ -62,13 +62,17 @@ void encode(std::string_view text, uint8_t out[kKeyLength]) {
 }
 
 int compare(const uint8_t* a, const uint8_t* b) {
-  auto sign = [](const uint8_t* k) { return isZero(k) ? 0 : ((k[1] & 0x80) ? -1 : 1); };
+  // Zero counts as positive, with its exponent byte 0x34 and no digits.
+  auto sign = [](const uint8_t* k) { return (!isZero(k) && (k[1] & 0x80)) ? -1 : 1; };
   int sa = sign(a), sb = sign(b);
   if (sa != sb) return sa < sb ? -1 : 1;
-  if (sa == 0) return 0;
   int magnitude = 0;
-  if (a[0] != b[0])
-    magnitude = a[0] < b[0] ? -1 : 1;
+  uint8_t ea = isZero(a) ? kExponentBias : a[0], eb = isZero(b) ? kExponentBias : b[0];
+  if (isZero(a) && isZero(b)) return 0;
+  if (ea != eb)
+    magnitude = ea < eb ? -1 : 1;
+  else if (isZero(a) || isZero(b))
+    magnitude = isZero(a) ? -1 : 1;
   else
     magnitude = std::memcmp(a + 2, b + 2, kKeyLength - 2);
   if (magnitude != 0) magnitude = magnitude < 0 ? -1 : 1;

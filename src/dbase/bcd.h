@@ -21,7 +21,12 @@ constexpr int kKeyLength = 12;
 // is not a number counts as 0; digits beyond the 20th are dropped.
 void encode(std::string_view fieldText, uint8_t out[kKeyLength]);
 
-// Numeric order of two keys: <0, 0, >0.
+// Order of two keys in a tag: <0, 0, >0. This is the order of the values,
+// with one exception that every .mdx file shares: zero is stored with the
+// exponent byte 0x34 and keys compare by sign, exponent byte, then digits, so
+// zero sorts after the positive values below 0.1 (0.01 < 0 < 0.1). Other
+// dBase software searches and walks its trees with this comparison; a tree
+// in strict numeric order makes it skip rows or loop.
 int compare(const uint8_t* a, const uint8_t* b);
 
 // The key's value as a double (for messages and tests).

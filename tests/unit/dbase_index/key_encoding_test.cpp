@@ -95,13 +95,22 @@ TEST(Bcd, EncodesFieldTextsAsOtherDBaseSoftwareDoes) {
   }
 }
 
-TEST(Bcd, OrdersLikeTheNumbers) {
+// The order of the values, except that zero sits between the positive
+// values below 0.1 and those from 0.1 on, as in every .mdx file.
+int fileOrder(double a, double b) {
+  if (a == 0 && b > 0 && b < 0.1) return 1;
+  if (b == 0 && a > 0 && a < 0.1) return -1;
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+TEST(Bcd, OrdersLikeTheNumbersWithZeroWhereFilesKeepIt) {
   std::mt19937 rng(7);
   std::vector<std::pair<double, std::vector<uint8_t>>> values;
   std::uniform_int_distribution<int> mant(-999999, 999999), scale(0, 6);
   for (int i = 0; i < 3000; ++i) {
     int m = mant(rng), s = scale(rng);
     if (i % 50 == 0) m = 0;
+    if (i % 7 == 0) s = 6;  // many values below 0.1
     char text[32];
     snprintf(text, sizeof text, "%.*f", s, m / std::pow(10.0, s));
     std::vector<uint8_t> key(12);
@@ -112,7 +121,7 @@ TEST(Bcd, OrdersLikeTheNumbers) {
   for (size_t i = 1; i < values.size(); ++i) {
     const auto& a = values[i - 1];
     const auto& b = values[i];
-    int expected = a.first < b.first ? -1 : (a.first > b.first ? 1 : 0);
+    int expected = fileOrder(a.first, b.first);
     int got = bcd::compare(a.second.data(), b.second.data());
     EXPECT_EQ(got < 0 ? -1 : (got > 0 ? 1 : 0), expected) << a.first << " vs " << b.first;
   }

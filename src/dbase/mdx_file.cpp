@@ -1,0 +1,291 @@
+#include "mdx_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "error.h"
+
+namespace dbase {
+namespace {
+
+constexpr uint32_t kTagTableOffset = 544;
+constexpr uint32_t kTagEntryLength = 32;
+constexpr uint32_t kHeaderBytes = 2048;  // pages 0-3
+constexpr size_t kMaxExpression = 220;
+
+uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+void put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+void put16(uint8_t* p, uint16_t v) {
+  p[0] = uint8_t(v);
+  p[1] = uint8_t(v >> 8);
+}
+
+void putToday(uint8_t* p) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  p[0] = uint8_t(tm.tm_year);
+  p[1] = uint8_t(tm.tm_mon + 1);
+  p[2] = uint8_t(tm.tm_mday);
+}
+
+std::string errnoText() { return std::strerror(errno); }
+
+}  // namespace
+
+MdxFile::~MdxFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void MdxFile::fail(const std::string& what) const { throw Error(path_, what); }
+
+std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, bool writable) {
+  std::unique_ptr<MdxFile> f(new MdxFile);
+  f->path_ = path;
+  f->writable_ = writable;
+  f->fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (f->fd_ < 0) f->fail("cannot open the index: " + errnoText());
+  struct stat st {};
+  if (::fstat(f->fd_, &st) != 0) f->fail("cannot read the index: " + errnoText());
+  if (st.st_size < off_t(kHeaderBytes))
+    f->fail("the index is too short (" + std::to_string(st.st_size) + " bytes) to hold its header");
+  if (st.st_size > (off_t(1) << 31)) f->fail("the index is larger than 2 GB");
+  f->image_.resize(size_t(st.st_size));
+  size_t done = 0;
+  while (done < f->image_.size()) {
+    ssize_t n = ::pread(f->fd_, f->image_.data() + done, f->image_.size() - done, off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) f->fail("cannot read the index: " + (n < 0 ? errnoText() : std::string("unexpected end")));
+    done += size_t(n);
+  }
+  // A trailing partial page is not part of any block.
+  f->image_.resize(f->image_.size() / kPageSize * kPageSize);
+  f->parse();
+  return f;
+}
+
+void MdxFile::parse() {
+  const uint8_t* h = image_.data();
+  uint16_t pagesPerBlock = get16(h + 20), bytesPerBlock = get16(h + 22);
+  if (pagesPerBlock < 1 || pagesPerBlock > 32 || bytesPerBlock != pagesPerBlock * kPageSize)
+    fail("the header gives an invalid block size (" + std::to_string(pagesPerBlock) + " pages, " +
+         std::to_string(bytesPerBlock) + " bytes)");
+  blockPages_ = pagesPerBlock;
+  if (h[26] != kTagEntryLength) fail("the header gives an invalid tag-table entry length");
+  uint16_t tagCount = get16(h + 28);
+  if (tagCount > kMaxTags) fail("the header claims " + std::to_string(tagCount) + " tags (at most 47 fit)");
+  uint32_t declaredPages = get32(h + 32);
+  if (uint64_t(declaredPages) * kPageSize > image_.size())
+    fail("the header says the index has " + std::to_string(declaredPages) + " pages but the file holds only " +
+         std::to_string(pageCount()) + " (the file is truncated)");
+  if (!isBlock(freeHead()) || freeCount() == 0 || freeCount() > pageCount()) dropFreeChain();
+
+  for (uint16_t t = 0; t < tagCount; ++t) {
+    const uint8_t* e = h + kTagTableOffset + t * kTagEntryLength;
+    MdxTagHeader tag;
+    tag.headerPage = get32(e);
+    for (int i = 0; i < 11 && e[4 + i] != 0; ++i) tag.name.push_back(char(e[4 + i]));
+    std::string label = "tag " + std::to_string(t + 1) + (tag.name.empty() ? "" : " (" + tag.name + ")");
+    if (tag.name.empty()) fail(label + " has no name");
+    if (!isBlock(tag.headerPage))
+      fail(label + ": its header page " + std::to_string(tag.headerPage) + " lies outside the file");
+    const uint8_t* b = image_.data() + size_t(tag.headerPage) * kPageSize;
+    tag.rootPage = get32(b);
+    tag.pagesUsed = get32(b + 4);
+    tag.options = b[8];
+    tag.keyType = char(b[9]);
+    tag.keyLength = get16(b + 12);
+    tag.maxKeys = get16(b + 14);
+    tag.itemLength = get16(b + 18);
+    for (size_t i = 0; i < kMaxExpression && b[24 + i] != 0; ++i) tag.expression.push_back(char(b[24 + i]));
+    if (tag.keyType != 'C' && tag.keyType != 'N' && tag.keyType != 'D')
+      fail(label + " has the unknown key type 0x" + std::to_string(uint8_t(tag.keyType)));
+    if (tag.keyLength == 0 || tag.keyLength > 240 || (tag.keyType == 'N' && tag.keyLength != 12) ||
+        (tag.keyType == 'D' && tag.keyLength != 8))
+      fail(label + " has an invalid key length " + std::to_string(tag.keyLength));
+    if (tag.itemLength < tag.keyLength + 4 || tag.itemLength % 4 != 0 || uint32_t(tag.itemLength) + 8 > blockBytes())
+      fail(label + " has an invalid item length " + std::to_string(tag.itemLength));
+    if (tag.maxKeys == 0 || 8u + uint32_t(tag.maxKeys) * tag.itemLength > blockBytes())
+      fail(label + " has an invalid number of keys per node " + std::to_string(tag.maxKeys));
+    if (!isBlock(tag.rootPage))
+      fail(label + ": its root page " + std::to_string(tag.rootPage) + " lies outside the file");
+    if (tag.expression.empty()) fail(label + " has no key expression");
+    tags_.push_back(std::move(tag));
+  }
+}
+
+std::unique_ptr<MdxFile> MdxFile::fresh(const std::string& path, const std::string& tableName,
+                                        uint8_t languageDriver, std::vector<MdxTagHeader> tags) {
+  std::unique_ptr<MdxFile> f(new MdxFile);
+  f->path_ = path;
+  f->writable_ = true;
+  if (tags.size() > kMaxTags) f->fail("an index holds at most 47 tags");
+  f->image_.assign(kHeaderBytes, 0);
+  uint8_t* h = f->image_.data();
+  h[0] = 0x02;
+  putToday(h + 1);
+  for (size_t i = 0; i < tableName.size() && i < 15; ++i) h[4 + i] = uint8_t(tableName[i]);
+  put16(h + 20, uint16_t(f->blockPages_));
+  put16(h + 22, uint16_t(f->blockBytes()));
+  h[24] = 1;
+  h[25] = 48;
+  h[26] = kTagEntryLength;
+  put16(h + 28, uint16_t(tags.size()));
+  h[31] = languageDriver;
+  std::memcpy(h + 44, h + 1, 3);
+  h[529] = 1;
+  f->headerDirty_ = true;
+  for (size_t t = 0; t < tags.size(); ++t) {
+    MdxTagHeader& tag = tags[t];
+    tag.itemLength = uint16_t((tag.keyLength + 4 + 3) / 4 * 4);
+    tag.maxKeys = uint16_t((f->blockBytes() - 8) / tag.itemLength);
+    tag.pagesUsed = 4;
+    tag.headerPage = f->pageCount();
+    f->image_.resize(f->image_.size() + f->blockBytes(), 0);
+    uint8_t* e = f->image_.data() + kTagTableOffset + t * kTagEntryLength;
+    put32(e, tag.headerPage);
+    for (size_t i = 0; i < tag.name.size() && i < 10; ++i) e[4 + i] = uint8_t(tag.name[i]);
+    e[15] = 0x10;
+    e[19] = 0x02;
+    e[20] = uint8_t(tag.keyType);
+  }
+  f->tags_ = std::move(tags);
+  for (const MdxTagHeader& tag : f->tags_) f->writeTagHeader(tag);
+  put32(f->image_.data() + 32, f->pageCount());
+  return f;
+}
+
+uint16_t MdxFile::capacity(const MdxTagHeader& tag) const {
+  uint32_t fits = (blockBytes() - 12) / tag.itemLength;
+  return uint16_t(std::min<uint32_t>(fits, tag.maxKeys));
+}
+
+const uint8_t* MdxFile::block(uint32_t page, const char* what) const {
+  if (!isBlock(page))
+    fail(std::string(what) + ": page " + std::to_string(page) + " lies outside the file (" +
+         std::to_string(pageCount()) + " pages)");
+  return image_.data() + size_t(page) * kPageSize;
+}
+
+uint8_t* MdxFile::writableBlock(uint32_t page) {
+  block(page, "write");
+  markDirty(page);
+  return image_.data() + size_t(page) * kPageSize;
+}
+
+void MdxFile::markDirty(uint32_t page) {
+  dirty_.insert(page);
+}
+
+uint32_t MdxFile::declaredPageCount() const { return get32(image_.data() + 32); }
+uint32_t MdxFile::freeHead() const { return get32(image_.data() + 36); }
+uint32_t MdxFile::freeCount() const { return get32(image_.data() + 40); }
+
+void MdxFile::dropFreeChain() {
+  if (freeHead() == 0 && freeCount() == 0) return;
+  put32(image_.data() + 36, 0);
+  put32(image_.data() + 40, 0);
+  headerDirty_ = true;
+}
+
+uint32_t MdxFile::allocateBlock(MdxTagHeader& owner) {
+  uint32_t page = freeHead();
+  if (page != 0 && isBlock(page)) {
+    uint32_t next = get32(image_.data() + size_t(page) * kPageSize);
+    put32(image_.data() + 36, isBlock(next) ? next : 0);
+    put32(image_.data() + 40, isBlock(next) && freeCount() > 1 ? freeCount() - 1 : 0);
+  } else {
+    page = pageCount();
+    image_.resize(image_.size() + blockBytes(), 0);
+    put32(image_.data() + 32, pageCount());
+  }
+  headerDirty_ = true;
+  std::memset(writableBlock(page), 0, blockBytes());
+  owner.pagesUsed += blockPages_;
+  writeTagHeader(owner);
+  return page;
+}
+
+void MdxFile::freeBlock(MdxTagHeader& owner, uint32_t page) {
+  uint8_t* b = writableBlock(page);
+  std::memset(b, 0, blockBytes());
+  put32(b, freeHead());
+  put32(image_.data() + 36, page);
+  put32(image_.data() + 40, freeCount() + 1);
+  headerDirty_ = true;
+  if (owner.pagesUsed >= blockPages_) owner.pagesUsed -= blockPages_;
+  writeTagHeader(owner);
+}
+
+void MdxFile::writeTagHeader(const MdxTagHeader& tag) {
+  uint8_t* b = writableBlock(tag.headerPage);
+  std::memset(b, 0, blockBytes());
+  put32(b, tag.rootPage);
+  put32(b + 4, tag.pagesUsed);
+  b[8] = tag.options;
+  b[9] = uint8_t(tag.keyType);
+  put16(b + 12, tag.keyLength);
+  put16(b + 14, tag.maxKeys);
+  put16(b + 18, tag.itemLength);
+  b[20] = 0x02;
+  b[23] = tag.unique() ? 1 : 0;
+  for (size_t i = 0; i < tag.expression.size() && i + 1 < kMaxExpression; ++i) b[24 + i] = uint8_t(tag.expression[i]);
+  b[246] = 0x01;
+}
+
+void MdxFile::writeBytes(uint64_t offset, const uint8_t* data, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::pwrite(fd_, data, n, off_t(offset));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) fail("cannot write the index: " + errnoText());
+    data += w;
+    n -= size_t(w);
+    offset += uint64_t(w);
+  }
+}
+
+void MdxFile::commit() {
+  if (!writable_) fail("the index is open read-only");
+  std::vector<uint32_t> pages(dirty_.begin(), dirty_.end());
+  std::sort(pages.begin(), pages.end());
+  for (uint32_t page : pages)
+    writeBytes(uint64_t(page) * kPageSize, image_.data() + size_t(page) * kPageSize, blockBytes());
+  dirty_.clear();
+  if (headerDirty_) writeBytes(0, image_.data(), 48);
+  headerDirty_ = false;
+}
+
+void MdxFile::writeAll() {
+  if (fd_ < 0) {
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) fail("cannot create the index: " + errnoText());
+    writable_ = true;
+  }
+  if (!writable_) fail("the index is open read-only");
+  if (::ftruncate(fd_, off_t(image_.size())) != 0) fail("cannot write the index: " + errnoText());
+  writeBytes(0, image_.data(), image_.size());
+  dirty_.clear();
+  headerDirty_ = false;
+}
+
+void MdxFile::replaceContent(MdxFile& other) {
+  image_.swap(other.image_);
+  tags_.swap(other.tags_);
+  blockPages_ = other.blockPages_;
+  writeAll();
+}
+
+void MdxFile::sync() {
+  if (fd_ >= 0 && writable_ && ::fsync(fd_) != 0) fail("cannot flush the index: " + errnoText());
+}
+
+}  // namespace dbase

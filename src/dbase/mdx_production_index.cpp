@@ -1,0 +1,294 @@
+#include "mdx_production_index.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <numeric>
+
+#include "error.h"
+#include "mdx_tag_tree.h"
+
+namespace dbase {
+namespace {
+
+std::string upperAscii(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+
+std::string baseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool isLiveRecord(const uint8_t* record) { return record[0] != '*'; }
+
+}  // namespace
+
+// ---------------------------------------------------------------- create
+
+std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, const Schema& schema,
+                                                   const std::vector<TagDef>& defs, RecordSource& rows) {
+  if (defs.size() > MdxFile::kMaxTags) throw Error(path, "an index holds at most 47 tags");
+  std::vector<MdxTagHeader> headers;
+  std::vector<KeyExpression> expressions;
+  for (const TagDef& d : defs) {
+    std::string name = upperAscii(d.name);
+    if (name.empty() || name.size() > 10 || name.find_first_of(" \t\r\n") != std::string::npos)
+      throw Error(path, "the tag name \"" + d.name + "\" is not valid (1 to 10 characters, no blanks)");
+    for (const MdxTagHeader& h : headers)
+      if (h.name == name) throw Error(path, "the tag name " + name + " is given twice");
+    expressions.push_back(KeyExpression::compile(d.expression, schema, path));
+    MdxTagHeader h;
+    h.name = name;
+    h.keyType = expressions.back().type();
+    h.keyLength = expressions.back().length();
+    h.options = uint8_t((d.descending ? 0x08 : 0) | (h.keyType == 'C' ? 0x10 : 0));
+    h.expression = d.expression;
+    headers.push_back(std::move(h));
+  }
+  std::unique_ptr<MdxFile> file = MdxFile::fresh(path, baseName(path), schema.languageDriver, std::move(headers));
+
+  // Keys of the live records, one buffer per tag.
+  const uint32_t count = rows.recordCount();
+  std::vector<uint32_t> live;
+  std::vector<std::vector<uint8_t>> keys(defs.size());
+  for (uint32_t r = 1; r <= count; ++r) {
+    const uint8_t* rec = rows.record(r);
+    if (!isLiveRecord(rec)) continue;
+    live.push_back(r);
+    for (size_t t = 0; t < defs.size(); ++t) {
+      size_t len = expressions[t].length();
+      keys[t].resize(keys[t].size() + len);
+      expressions[t].evaluate(rec, keys[t].data() + keys[t].size() - len);
+    }
+  }
+  for (size_t t = 0; t < defs.size(); ++t) {
+    const MdxTagHeader& h = file->tags()[t];
+    KeyOrder order(h.keyType, h.keyLength, h.descending(), schema.languageDriver);
+    const uint8_t* base = keys[t].data();
+    std::vector<uint32_t> idx(live.size());
+    std::iota(idx.begin(), idx.end(), 0u);
+    std::sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) {
+      return order.compare(base + size_t(a) * h.keyLength, live[a], base + size_t(b) * h.keyLength, live[b]) < 0;
+    });
+    std::vector<MdxTagTree::Entry> entries;
+    entries.reserve(idx.size());
+    for (uint32_t i : idx) entries.push_back({live[i], base + size_t(i) * h.keyLength});
+    MdxTagTree(*file, t, order).build(entries);
+  }
+  return file;
+}
+
+// ---------------------------------------------------------------- open
+
+std::unique_ptr<MdxProductionIndex> MdxProductionIndex::load(std::unique_ptr<MdxFile> file, const Schema& schema,
+                                                             RecordSource& rows, bool writable) {
+  std::unique_ptr<MdxProductionIndex> idx(new MdxProductionIndex);
+  idx->file_ = std::move(file);
+  idx->schema_ = schema;
+  idx->writable_ = writable;
+  idx->loadTags(rows);
+  return idx;
+}
+
+void MdxProductionIndex::loadTags(RecordSource& rows) {
+  const std::string& path = file_->path();
+  const uint32_t count = rows.recordCount();
+  std::vector<bool> live(size_t(count) + 1, false);
+  for (uint32_t r = 1; r <= count; ++r) live[r] = isLiveRecord(rows.record(r));
+
+  tags_.clear();
+  std::vector<bool> seen(file_->pageCount(), false);
+  for (size_t t = 0; t < file_->tags().size(); ++t) {
+    const MdxTagHeader& h = file_->tags()[t];
+    KeyExpression expr = KeyExpression::compile(h.expression, schema_, path);
+    if (expr.type() != h.keyType || expr.length() != h.keyLength)
+      throw Error(path, "tag " + h.name + ": its expression \"" + h.expression + "\" gives a " +
+                            std::to_string(expr.length()) + "-byte " + expr.type() + " key, but the tag holds " +
+                            std::to_string(h.keyLength) + "-byte " + h.keyType + " keys");
+    KeyOrder order(h.keyType, h.keyLength, h.descending(), schema_.languageDriver);
+    auto tag = std::unique_ptr<Tag>(new Tag{TagDef{h.name, h.expression, h.descending()}, expr, MdxTagOrder(order),
+                                            h.unique()});
+    MdxTagOrder& o = tag->order;
+    o.reset(count);
+    MdxTagTree tree(*file_, t, o.keyOrder());
+    tree.walk(
+        [&](uint32_t recno, const uint8_t* key) {
+          if (recno == 0 || recno > count)
+            throw Error(path, "tag " + h.name + " holds record " + std::to_string(recno) + ", but the table has " +
+                                  std::to_string(count) + " records");
+          if (o.key(recno)) return;  // listed twice: the first entry counts
+          o.setKey(recno, key);
+          if (live[recno]) o.appendLive(recno);
+        },
+        {nullptr, &seen});
+    tags_.push_back(std::move(tag));
+  }
+
+  // The free chain must lead through unused blocks only; otherwise forget it.
+  uint32_t page = file_->freeHead(), n = 0;
+  std::vector<bool> onChain(file_->pageCount(), false);
+  bool sound = true;
+  while (page != 0 && sound) {
+    sound = file_->isBlock(page) && !seen[page] && !onChain[page] && ++n <= file_->freeCount();
+    if (sound) {
+      onChain[page] = true;
+      const uint8_t* b = file_->block(page, "free block");
+      page = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
+  }
+  if (!sound || n != file_->freeCount()) file_->dropFreeChain();
+  key_.resize(256);
+}
+
+// ---------------------------------------------------------------- queries
+
+int MdxProductionIndex::findTag(std::string_view name) const {
+  std::string wanted = upperAscii(name);
+  for (size_t t = 0; t < tags_.size(); ++t)
+    if (upperAscii(tags_[t]->def.name) == wanted) return int(t);
+  return -1;
+}
+
+size_t MdxProductionIndex::positionOf(size_t t, uint32_t recno, const uint8_t*) const {
+  return tags_.at(t)->order.positionOf(recno);
+}
+
+// ---------------------------------------------------------------- changes
+
+void MdxProductionIndex::requireWritable() const {
+  if (!writable_) throw Error(file_->path(), "the index is open read-only");
+  if (broken_)
+    throw Error(file_->path(), "an earlier change found the index damaged; it must be rebuilt before further changes");
+}
+
+void MdxProductionIndex::insert(uint32_t recno, const uint8_t* record) { apply(recno, record, isLiveRecord(record)); }
+
+void MdxProductionIndex::update(uint32_t recno, const uint8_t*, const uint8_t* newRecord) {
+  apply(recno, newRecord, isLiveRecord(newRecord));
+}
+
+void MdxProductionIndex::remove(uint32_t recno, const uint8_t*) { apply(recno, nullptr, false); }
+
+// Brings every tag in line with `record` (nullptr: keys stay as they are)
+// and takes the record into the memory order when `live`.
+void MdxProductionIndex::apply(uint32_t recno, const uint8_t* record, bool live) {
+  requireWritable();
+  if (recno == 0) throw Error(file_->path(), "record number 0 does not exist");
+  try {
+    for (size_t t = 0; t < tags_.size(); ++t) {
+      Tag& tag = *tags_[t];
+      MdxTagOrder& o = tag.order;
+      o.removeLive(recno);
+      if (record) {
+        tag.expression.evaluate(record, key_.data());
+        const uint8_t* stored = o.key(recno);
+        if (!stored || std::memcmp(stored, key_.data(), tag.expression.length()) != 0) {
+          MdxTagTree tree(*file_, t, o.keyOrder());
+          if (stored) tree.erase(stored, recno);
+          o.clearKey(recno);
+          if (!tag.unique || !tree.containsKey(key_.data())) {
+            tree.insert(key_.data(), recno);
+            o.setKey(recno, key_.data());
+          }
+        }
+      }
+      if (live) o.addLive(recno);
+    }
+    if (file_->hasUncommitted()) file_->commit();
+  } catch (const Error&) {
+    broken_ = true;
+    throw;
+  }
+}
+
+void MdxProductionIndex::rebuild(RecordSource& rows) {
+  if (!writable_) throw Error(file_->path(), "the index is open read-only");
+  std::vector<TagDef> defs;
+  for (const auto& t : tags_) defs.push_back(t->def);
+  std::unique_ptr<MdxFile> fresh = build(file_->path(), schema_, defs, rows);
+  file_->replaceContent(*fresh);
+  broken_ = false;
+  loadTags(rows);
+}
+
+void MdxProductionIndex::flush() {
+  if (writable_) file_->sync();
+}
+
+// ---------------------------------------------------------------- check
+
+std::vector<std::string> MdxProductionIndex::check(RecordSource& rows) const {
+  std::vector<std::string> out;
+  if (file_->declaredPageCount() != file_->pageCount())
+    out.push_back("the header counts " + std::to_string(file_->declaredPageCount()) + " pages, the file has " +
+                  std::to_string(file_->pageCount()));
+  std::vector<bool> seen(file_->pageCount(), false);
+  for (size_t t = 0; t < tags_.size(); ++t) checkTag(t, rows, seen, out);
+  return out;
+}
+
+void MdxProductionIndex::checkTag(size_t t, RecordSource& rows, std::vector<bool>& seen,
+                                  std::vector<std::string>& out) const {
+  const Tag& tag = *tags_[t];
+  const std::string prefix = "tag " + tag.def.name + ": ";
+  const KeyOrder& order = tag.order.keyOrder();
+  const size_t len = order.length();
+  const uint32_t count = rows.recordCount();
+  size_t reported = 0;
+  auto problem = [&](const std::string& what) {
+    if (reported++ < 20) out.push_back(prefix + what);
+  };
+
+  std::vector<uint8_t> treeKeys(size_t(count) * len);
+  std::vector<uint16_t> hits(size_t(count) + 1, 0);
+  std::vector<uint32_t> walked;
+  std::vector<std::string> structure;
+  MdxTagTree tree(*file_, t, order);
+  tree.walk(
+      [&](uint32_t recno, const uint8_t* key) {
+        if (recno == 0 || recno > count) {
+          problem("holds a key for record " + std::to_string(recno) + ", which the table does not have");
+          return;
+        }
+        if (hits[recno]++ == 0) std::memcpy(treeKeys.data() + size_t(recno - 1) * len, key, len);
+        walked.push_back(recno);
+      },
+      {&structure, &seen});
+  for (const std::string& s : structure) out.push_back(s);
+
+  std::vector<uint8_t> computed(len);
+  std::vector<bool> live(size_t(count) + 1, false);
+  for (uint32_t r = 1; r <= count; ++r) {
+    const uint8_t* rec = rows.record(r);
+    live[r] = isLiveRecord(rec);
+    tag.expression.evaluate(rec, computed.data());
+    if (hits[r] == 0) {
+      if (live[r] && !tag.unique) problem("record " + std::to_string(r) + " is missing");
+      continue;
+    }
+    if (hits[r] > 1) problem("record " + std::to_string(r) + " is listed " + std::to_string(hits[r]) + " times");
+    if (order.compareKeys(treeKeys.data() + size_t(r - 1) * len, computed.data()) != 0)
+      problem("the key of record " + std::to_string(r) + " does not match the record");
+  }
+
+  std::vector<uint32_t> liveWalk;
+  for (uint32_t r : walked)
+    if (live[r] && (liveWalk.empty() || hits[r] == 1 || std::find(liveWalk.begin(), liveWalk.end(), r) == liveWalk.end()))
+      liveWalk.push_back(r);
+  const std::vector<uint32_t>& mem = tag.order.live();
+  if (mem.size() != liveWalk.size()) {
+    problem("the index shows " + std::to_string(mem.size()) + " rows, but the file holds " +
+            std::to_string(liveWalk.size()) + " live records");
+  } else {
+    auto diff = std::mismatch(mem.begin(), mem.end(), liveWalk.begin());
+    if (diff.first != mem.end())
+      problem("the order in memory differs from the file from row " + std::to_string(diff.first - mem.begin() + 1));
+  }
+}
+
+}  // namespace dbase

@@ -1,0 +1,72 @@
+// dbase::MdxProductionIndex: ProductionIndex over a dBase IV .mdx file.
+//
+// At open every tag's tree is walked once (checked as it goes) and its live
+// records are kept in tag order in memory (MdxTagOrder). Changes go to the
+// tree pages in place and to the memory order together; only touched blocks
+// are written.
+//
+// Deleted records: like dBase, a record marked deleted keeps its keys in
+// every tag's tree until the table is packed and the index rebuilt; remove()
+// only takes the record out of the in-memory order and writes nothing. So
+// other dBase software that shows deleted rows still finds them in its tags,
+// and recalling a record (insert() again) finds its key already in place.
+// create() and rebuild() write only live records.
+//
+// After a change fails half-way (a damaged page found on the way), the index
+// refuses further changes until rebuild().
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "key_expression.h"
+#include "mdx_file.h"
+#include "mdx_tag_order.h"
+#include "production_index.h"
+
+namespace dbase {
+
+class MdxProductionIndex final : public ProductionIndex {
+ public:
+  static std::unique_ptr<MdxProductionIndex> load(std::unique_ptr<MdxFile> file, const Schema& schema,
+                                                  RecordSource& rows, bool writable);
+  // A fresh file image holding `tags` built from the live records of `rows`.
+  static std::unique_ptr<MdxFile> build(const std::string& path, const Schema& schema,
+                                        const std::vector<TagDef>& tags, RecordSource& rows);
+
+  size_t tagCount() const override { return tags_.size(); }
+  const TagDef& tag(size_t t) const override { return tags_.at(t)->def; }
+  int findTag(std::string_view name) const override;
+  size_t size(size_t t) const override { return tags_.at(t)->order.size(); }
+  uint32_t recnoAt(size_t t, size_t pos) const override { return tags_[t]->order.at(pos); }
+  size_t positionOf(size_t t, uint32_t recno, const uint8_t* record) const override;
+  void insert(uint32_t recno, const uint8_t* record) override;
+  void update(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord) override;
+  void remove(uint32_t recno, const uint8_t* record) override;
+  void rebuild(RecordSource& rows) override;
+  void flush() override;
+  std::vector<std::string> check(RecordSource& rows) const override;
+
+ private:
+  struct Tag {
+    TagDef def;
+    KeyExpression expression;
+    MdxTagOrder order;
+    bool unique = false;
+  };
+  MdxProductionIndex() = default;
+  void loadTags(RecordSource& rows);
+  void apply(uint32_t recno, const uint8_t* record, bool live);
+  void requireWritable() const;
+  void checkTag(size_t t, RecordSource& rows, std::vector<bool>& seen, std::vector<std::string>& out) const;
+
+  std::unique_ptr<MdxFile> file_;
+  Schema schema_;
+  std::vector<std::unique_ptr<Tag>> tags_;
+  bool writable_ = false;
+  bool broken_ = false;
+  std::vector<uint8_t> key_;
+};
+
+}  // namespace dbase

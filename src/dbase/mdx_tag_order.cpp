@@ -1,0 +1,77 @@
+#include "mdx_tag_order.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dbase {
+
+void MdxTagOrder::reset(uint32_t recordCount) {
+  keys_.assign(size_t(recordCount) * order_.length(), 0);
+  state_.assign(recordCount, 0);
+  live_.clear();
+}
+
+void MdxTagOrder::grow(uint32_t recno) {
+  if (recno <= state_.size()) return;
+  size_t n = std::max<size_t>(recno, state_.size() + state_.size() / 2);
+  state_.resize(n, 0);
+  keys_.resize(n * order_.length(), 0);
+}
+
+const uint8_t* MdxTagOrder::key(uint32_t recno) const {
+  if (recno == 0 || recno > state_.size() || !(state_[recno - 1] & kHasKey)) return nullptr;
+  return keys_.data() + size_t(recno - 1) * order_.length();
+}
+
+void MdxTagOrder::setKey(uint32_t recno, const uint8_t* key) {
+  grow(recno);
+  std::memcpy(keys_.data() + size_t(recno - 1) * order_.length(), key, order_.length());
+  state_[recno - 1] |= kHasKey;
+}
+
+void MdxTagOrder::clearKey(uint32_t recno) {
+  if (recno >= 1 && recno <= state_.size()) state_[recno - 1] &= uint8_t(~kHasKey);
+}
+
+void MdxTagOrder::appendLive(uint32_t recno) {
+  if (isLive(recno)) return;
+  state_[recno - 1] |= kLive;
+  live_.push_back(recno);
+}
+
+size_t MdxTagOrder::lowerBound(uint32_t recno) const {
+  const uint8_t* k = key(recno);
+  size_t lo = 0, hi = live_.size();
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    uint32_t r = live_[mid];
+    if (order_.compare(key(r), r, k, recno) < 0) lo = mid + 1; else hi = mid;
+  }
+  return lo;
+}
+
+void MdxTagOrder::addLive(uint32_t recno) {
+  if (isLive(recno) || !key(recno)) return;
+  live_.insert(live_.begin() + long(lowerBound(recno)), recno);
+  state_[recno - 1] |= kLive;
+}
+
+void MdxTagOrder::removeLive(uint32_t recno) {
+  size_t pos = positionOf(recno);
+  if (pos == live_.size()) return;
+  live_.erase(live_.begin() + long(pos));
+  state_[recno - 1] &= uint8_t(~kLive);
+}
+
+size_t MdxTagOrder::positionOf(uint32_t recno) const {
+  if (!isLive(recno)) return live_.size();
+  size_t pos = lowerBound(recno);
+  if (pos < live_.size() && live_[pos] == recno) return pos;
+  // A tree written by other software may hold keys out of our order (dBase
+  // tools disagree about zero in numeric tags); find the record anyway.
+  for (size_t i = 0; i < live_.size(); ++i)
+    if (live_[i] == recno) return i;
+  return live_.size();
+}
+
+}  // namespace dbase

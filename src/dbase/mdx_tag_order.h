@@ -1,0 +1,54 @@
+// dbase::MdxTagOrder: one tag's order of the live records, in memory.
+//
+// Keeps, per record number, the key the tag's tree holds for it, and the live
+// records (deletion flag not '*') in tag order in a plain array, so that row
+// N of the tag is one array access and the position of a record is a binary
+// search over the keys. Inserting or removing a row moves the array's tail
+// (a memmove of at most 4 bytes per row).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "mdx_key_order.h"
+
+namespace dbase {
+
+class MdxTagOrder {
+ public:
+  explicit MdxTagOrder(const KeyOrder& order) : order_(order) {}
+  const KeyOrder& keyOrder() const { return order_; }
+
+  // Forgets everything; room for records 1..recordCount.
+  void reset(uint32_t recordCount);
+
+  size_t size() const { return live_.size(); }
+  uint32_t at(size_t pos) const { return live_[pos]; }
+  const std::vector<uint32_t>& live() const { return live_; }
+
+  // The key the tree holds for `recno`, or nullptr.
+  const uint8_t* key(uint32_t recno) const;
+  void setKey(uint32_t recno, const uint8_t* key);
+  void clearKey(uint32_t recno);
+  bool isLive(uint32_t recno) const { return recno >= 1 && recno <= state_.size() && (state_[recno - 1] & kLive); }
+
+  // While loading in tag order: appends a live record (its key set before).
+  void appendLive(uint32_t recno);
+  // Adds a record with a key to the order / takes it out.
+  void addLive(uint32_t recno);
+  void removeLive(uint32_t recno);
+  // Position of a live record, or size().
+  size_t positionOf(uint32_t recno) const;
+
+ private:
+  static constexpr uint8_t kHasKey = 1, kLive = 2;
+  void grow(uint32_t recno);
+  size_t lowerBound(uint32_t recno) const;
+
+  KeyOrder order_;
+  std::vector<uint8_t> keys_;   // (recno - 1) * key length
+  std::vector<uint8_t> state_;  // per record: kHasKey | kLive
+  std::vector<uint32_t> live_;
+};
+
+}  // namespace dbase

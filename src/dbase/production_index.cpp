@@ -1,0 +1,27 @@
+#include "production_index.h"
+
+#include "mdx_file.h"
+#include "mdx_production_index.h"
+
+namespace dbase {
+
+std::unique_ptr<ProductionIndex> ProductionIndex::create(const std::string& path, const Schema& schema,
+                                                         const std::vector<TagDef>& tags, RecordSource& rows) {
+  std::unique_ptr<MdxFile> file = MdxProductionIndex::build(path, schema, tags, rows);
+  file->writeAll();
+  return MdxProductionIndex::load(std::move(file), schema, rows, true);
+}
+
+std::unique_ptr<ProductionIndex> ProductionIndex::open(const std::string& path, const Schema& schema,
+                                                       RecordSource& rows, bool writable) {
+  return MdxProductionIndex::load(MdxFile::open(path, writable), schema, rows, writable);
+}
+
+std::vector<TagDef> ProductionIndex::readTagDefs(const std::string& path) {
+  std::unique_ptr<MdxFile> file = MdxFile::open(path, false);
+  std::vector<TagDef> defs;
+  for (const MdxTagHeader& h : file->tags()) defs.push_back({h.name, h.expression, h.descending()});
+  return defs;
+}
+
+}  // namespace dbase

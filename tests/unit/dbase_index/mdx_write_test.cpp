@@ -1,0 +1,214 @@
+// Writing indexes: create, changes in place, rebuild, check.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "dbase/error.h"
+#include "dbase/production_index.h"
+#include "index_fixture.h"
+
+namespace dbase {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::IndexFixture;
+
+std::vector<uint8_t> readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class MdxWrite : public ::testing::Test, public IndexFixture {
+ protected:
+  fs::path dir = testing::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::string mdx = (dir / "t.mdx").string();
+
+  std::unique_ptr<ProductionIndex> createWith(int rows, int deleteEvery = 0) {
+    for (int i = 0; i < rows; ++i) appendRandom();
+    if (deleteEvery)
+      for (uint32_t r = 1; r <= table.recordCount(); r += uint32_t(deleteEvery)) table.setDeleted(r, true);
+    return ProductionIndex::create(mdx, table.schema(), tagDefs(), table);
+  }
+
+  void expectClean(const ProductionIndex& idx) {
+    for (const std::string& line : idx.check(table)) ADD_FAILURE() << line;
+  }
+};
+
+TEST_F(MdxWrite, CreateOrdersEveryTagAndReopensTheSame) {
+  auto idx = createWith(2000, 7);
+  expectReferenceOrders(*idx);
+  expectClean(*idx);
+  EXPECT_EQ(idx->findTag("upname"), 4);
+  EXPECT_EQ(idx->findTag("Name_Down"), 2);
+  EXPECT_EQ(idx->findTag("NONE"), -1);
+  idx.reset();
+
+  std::vector<TagDef> defs = ProductionIndex::readTagDefs(mdx);
+  ASSERT_EQ(defs.size(), tagDefs().size());
+  EXPECT_EQ(defs[3].name, "DATBEG");
+  EXPECT_EQ(defs[3].expression, "DTOS(DATUM)+BEGINN");
+  EXPECT_TRUE(defs[2].descending);
+  EXPECT_EQ(defs[4].name, "UPNAME");
+
+  auto again = ProductionIndex::open(mdx, table.schema(), table, false);
+  expectReferenceOrders(*again);
+  for (size_t t = 0; t < again->tagCount(); ++t)
+    for (size_t p = 0; p < again->size(t); p += 97) {
+      uint32_t r = again->recnoAt(t, p);
+      EXPECT_EQ(again->positionOf(t, r, table.record(r)), p);
+    }
+  uint32_t deleted = 1;
+  EXPECT_EQ(again->positionOf(0, deleted, table.record(deleted)), again->size(0));
+}
+
+TEST_F(MdxWrite, ThousandsOfRandomChangesStayConsistent) {
+  auto idx = createWith(400);
+  for (int i = 0; i < 5000; ++i) {
+    uint32_t count = table.recordCount();
+    uint32_t r = 1 + rng() % count;
+    switch (rng() % 20) {
+      case 0: case 1: case 2: case 3: case 4: case 5:
+        r = appendRandom();
+        idx->insert(r, table.record(r));
+        break;
+      case 6: case 7: case 8:
+        if (!table.deleted(r)) {
+          table.setDeleted(r, true);
+          idx->remove(r, table.record(r));
+        }
+        break;
+      case 9:  // recall
+        if (table.deleted(r)) {
+          table.setDeleted(r, false);
+          idx->insert(r, table.record(r));
+        }
+        break;
+      default:
+        if (!table.deleted(r)) {
+          std::vector<uint8_t> old = table.raw(r);
+          changeRandom(r);
+          if (i > 3000 && rng() % 2) table.set(r, "LONGNAME", "zzz");  // empties many leaves
+          idx->update(r, old.data(), table.record(r));
+        }
+    }
+  }
+  expectReferenceOrders(*idx);
+  expectClean(*idx);
+  idx->flush();
+  idx.reset();
+
+  auto again = ProductionIndex::open(mdx, table.schema(), table, true);
+  expectReferenceOrders(*again);
+  expectClean(*again);
+  auto before = fs::file_size(mdx);
+  again->rebuild(table);
+  expectReferenceOrders(*again);
+  expectClean(*again);
+  EXPECT_LT(fs::file_size(mdx), before);
+}
+
+TEST_F(MdxWrite, EmptiedNodesAreFreedAndTheirBlocksReused) {
+  auto idx = createWith(1500);
+  const size_t longTag = 7;
+  auto moveFirst = [&](size_t n, const std::string& prefix) {
+    std::vector<uint32_t> first = orderOf(*idx, longTag);
+    first.resize(n);
+    for (size_t i = 0; i < first.size(); ++i) {
+      std::vector<uint8_t> old = table.raw(first[i]);
+      char text[16];
+      snprintf(text, sizeof text, "%05zu", i);
+      table.set(first[i], "LONGNAME", prefix + text);
+      idx->update(first[i], old.data(), table.record(first[i]));
+    }
+  };
+  // The front of the tree empties out (leaves, then whole subtrees go) while
+  // the end grows: the freed blocks take the new nodes, the file barely grows.
+  auto size = fs::file_size(mdx);
+  moveFirst(1400, "zzz ");
+  expectReferenceOrders(*idx);
+  expectClean(*idx);
+  EXPECT_LE(fs::file_size(mdx), size + 24 * 1024);
+  moveFirst(1400, "aaa ");
+  expectReferenceOrders(*idx);
+  expectClean(*idx);
+  idx.reset();
+  auto again = ProductionIndex::open(mdx, table.schema(), table, true);
+  expectReferenceOrders(*again);
+  expectClean(*again);
+}
+
+TEST_F(MdxWrite, APostWritesOnlyThePagesItTouches) {
+  auto idx = createWith(3000);
+  std::vector<uint8_t> before = readAll(mdx);
+  uint32_t r = appendRandom();
+  idx->insert(r, table.record(r));
+  std::vector<uint8_t> after = readAll(mdx);
+  ASSERT_GE(after.size(), before.size());
+  size_t changedPages = 0;
+  for (size_t p = 0; p < before.size() / 512; ++p)
+    changedPages += !std::equal(before.begin() + long(p * 512), before.begin() + long(p * 512 + 512), after.begin() + long(p * 512));
+  // A leaf per tag, now and then a split (two more blocks, tag header), the header.
+  EXPECT_LE(changedPages, 8 * 2 + 8 * 4 + 1);
+  EXPECT_GE(changedPages, 8u);
+
+  // Marking a record deleted leaves its keys on disk, as dBase does.
+  before = after;
+  table.setDeleted(r, true);
+  idx->remove(r, table.record(r));
+  EXPECT_EQ(readAll(mdx), before);
+  expectReferenceOrders(*idx);
+  expectClean(*idx);
+  // Recalling it does not list it twice.
+  table.setDeleted(r, false);
+  idx->insert(r, table.record(r));
+  expectReferenceOrders(*idx);
+  expectClean(*idx);
+}
+
+TEST_F(MdxWrite, EmptyTableGrowsFromAnEmptyRoot) {
+  auto idx = createWith(0);
+  for (size_t t = 0; t < idx->tagCount(); ++t) EXPECT_EQ(idx->size(t), 0u);
+  expectClean(*idx);
+  for (int i = 0; i < 300; ++i) {
+    uint32_t r = appendRandom();
+    idx->insert(r, table.record(r));
+  }
+  expectReferenceOrders(*idx);
+  expectClean(*idx);
+}
+
+TEST_F(MdxWrite, CheckReportsWhatDoesNotMatch) {
+  auto idx = createWith(200);
+  // Changed behind the index's back.
+  table.set(5, "NAME", "changed");
+  uint32_t extra = table.append({"1", "unindexed"});
+  std::vector<std::string> problems = idx->check(table);
+  auto has = [&](const std::string& what) {
+    return std::any_of(problems.begin(), problems.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+  };
+  EXPECT_TRUE(has("tag NAME: the key of record 5 does not match the record"));
+  EXPECT_TRUE(has("tag NR: record " + std::to_string(extra) + " is missing"));
+}
+
+TEST_F(MdxWrite, RefusesBadDefinitionsAndChangesWhenReadOnly) {
+  for (int i = 0; i < 5; ++i) appendRandom();
+  std::vector<std::vector<TagDef>> bad = {
+      {{"A", "NR", false}, {"a", "NAME", false}},
+      {{"ELEVENCHARS", "NR", false}},
+      {{"", "NR", false}},
+      {{"X", "NOFIELD", false}},
+      std::vector<TagDef>(48, TagDef{"T", "NR", false}),
+  };
+  for (const auto& defs : bad) EXPECT_THROW(ProductionIndex::create(mdx, table.schema(), defs, table), Error);
+
+  ProductionIndex::create(mdx, table.schema(), tagDefs(), table);
+  auto ro = ProductionIndex::open(mdx, table.schema(), table, false);
+  EXPECT_THROW(ro->insert(1, table.record(1)), Error);
+  EXPECT_THROW(ro->rebuild(table), Error);
+}
+
+}  // namespace
+}  // namespace dbase
