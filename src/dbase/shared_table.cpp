@@ -517,6 +517,7 @@ void SharedTable::flush() {
 std::vector<std::string> SharedTable::check() {
   std::vector<std::string> problems;
   if (index_) problems = index_->check(*this);
+  std::unordered_map<uint32_t, uint32_t> firstUser;  // memo block -> record
   for (uint32_t r : live_) {
     for (const Field& f : schema_.fields) {
       if (f.type != 'M') continue;
@@ -529,6 +530,10 @@ std::vector<std::string> SharedTable::check() {
       else if (block != 0) {
         std::string p = memo_->problemAt(block);
         if (!p.empty()) problems.push_back(where + p);
+        auto [it, fresh] = firstUser.emplace(block, r);
+        if (!fresh)
+          problems.push_back(where + "shares memo block " + std::to_string(block) + " with record " +
+                             std::to_string(it->second));
       }
     }
   }

@@ -152,6 +152,8 @@ TEST(TableFormat, AMemoBlockTwoRowsShareIsNeverWrittenOver) {
   dbf.replace(second, 10, "0000000001");
   writeBytes(dir.file("songs.dbf"), dbf);
   auto t = Table::open(dir.path(), "songs.dbf", false, false);
+  ASSERT_EQ(t->check().size(), 1u);
+  EXPECT_NE(t->check()[0].find("shares memo block 1 with record 1"), std::string::npos) << t->check()[0];
   t->first();
   t->edit();
   t->setMemo("MODULE", "new");
@@ -165,6 +167,7 @@ TEST(TableFormat, AMemoBlockTwoRowsShareIsNeverWrittenOver) {
   t->post();
   EXPECT_EQ(fs::file_size(dir.file("songs.dbt")), size);
   EXPECT_EQ(t->memo("MODULE"), "now alone");
+  EXPECT_TRUE(t->check().empty());
 }
 
 TEST(TableFormat, ReadsTheTablesTDbfWrote) {
