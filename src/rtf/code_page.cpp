@@ -101,9 +101,26 @@ int codePageForCharset(int charset) {
   }
 }
 
+// The code pages an RTF document may name: Windows ANSI and OEM, Mac, the
+// East Asian double-byte pages and UTF-8. Other numbers (some of which the
+// platform would take for UTF-16 and the like) mean 1252.
+static bool isTextCodePage(int codePage) {
+  if (codePage >= 1250 && codePage <= 1258) return true;
+  if (codePage >= 10000 && codePage <= 10082) return true;
+  switch (codePage) {
+    case 437: case 708: case 720: case 737: case 775: case 850: case 852: case 855: case 857:
+    case 858: case 860: case 861: case 862: case 863: case 864: case 865: case 866: case 869:
+    case 874: case 932: case 936: case 949: case 950: case 1361: case 65001:
+      return true;
+    default:
+      return false;
+  }
+}
+
 QString decodeBytes(const QByteArray& bytes, int codePage) {
   if (bytes.isEmpty()) return {};
-  if (codePage == kDefaultCodePage || codePage <= 0) return decodeCp1252Bytes(bytes);
+  if (codePage == 65001) return QString::fromUtf8(bytes);
+  if (codePage == kDefaultCodePage || !isTextCodePage(codePage)) return decodeCp1252Bytes(bytes);
   QStringDecoder* decoder = decoderFor(codePage);
   if (!decoder) return decodeCp1252Bytes(bytes);
   decoder->resetState();

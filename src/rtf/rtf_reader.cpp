@@ -419,10 +419,13 @@ class Reader {
         char32_t code = param < 0 ? char32_t(param + 65536) : char32_t(param);
         if (param < -32768) code = char32_t(param) & 0xFFFF;
         if (code > 0x10FFFF) code = 0xFFFD;
-        if (code >= 0xD800 && code <= 0xDFFF)
-          appendText(QString(QChar(char16_t(code))));  // half of a pair written as two \u
-        else if (code != 0)
-          appendText(QString::fromUcs4(&code, 1));
+        if (code <= 0xFFFF) {
+          // Surrogates come as a pair of \u words, one half each.
+          appendText(QString(QChar(char16_t(code))));
+        } else {
+          const QChar pair[2] = {QChar(QChar::highSurrogate(code)), QChar(QChar::lowSurrogate(code))};
+          appendText(QString(pair, 2));
+        }
         skipChars_ = st_.uc;
         return;
       }

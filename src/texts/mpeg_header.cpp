@@ -141,6 +141,7 @@ void openOrThrow(QFile& file, const QString& path) {
 }  // namespace
 
 void TMPEGHeader::ReadHeader(const QString& path) {
+  lastFound_ = false;
   QByteArray head;
   int64_t fileSize = 0;
   {
@@ -158,8 +159,10 @@ void TMPEGHeader::ReadHeader(const QString& path) {
     if (got < 0) throwReadError(path, file);
     return got == 4;
   };
+  lastFound_ = false;
   if (std::optional<MpegFrameInfo> found = mpeg::findFirstFrame(head, fileSize, readAt)) {
     info_ = *found;
     buffer_ = head;
+    lastFound_ = true;
   }
 }

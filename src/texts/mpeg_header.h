@@ -70,10 +70,13 @@ class TMPEGHeader {
   void ReadHeader(const QString& path);
 
   int64_t Duration() const { return info_.duration; }
+  // Whether the last ReadHeader accepted a frame (and so replaced the results).
+  bool LastReadFoundFrame() const { return lastFound_; }
   const MpegFrameInfo& info() const { return info_; }
   const QByteArray& buffer() const { return buffer_; }  // first bytes of the last file with a frame
 
  private:
   MpegFrameInfo info_;
   QByteArray buffer_;
+  bool lastFound_ = false;
 };

@@ -23,6 +23,12 @@ constexpr double kPointsPerPixel = 72.0 / 96.0;
 
 }  // namespace
 
+QFont editorDefaultFont() {
+  QFont font(QStringLiteral("Garamond"));
+  font.setPixelSize(21);
+  return font;
+}
+
 // The layout measures text against this device: the viewport's own metrics
 // with its resolution multiplied by the zoom factor.
 class RichTextView::ZoomDevice : public QPaintDevice {

@@ -43,6 +43,9 @@ struct TFontParams {
 
 enum TParaAlignment { paLeft, paRight, paCenter, paJustify };
 
+// The editors' default font for text without formatting: Garamond, 21 pixels.
+QFont editorDefaultFont();
+
 class RichTextView : public QTextEdit {
  public:
   explicit RichTextView(QWidget* parent = nullptr);
