@@ -23,6 +23,21 @@ struct Converted {
   QString error;  // otherwise
 };
 
+inline bool writeInput(const QString& path, const QByteArray& rtf, Converted& out) {
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly) && f.write(rtf) == rtf.size()) return true;
+  out.error = QStringLiteral("cannot write the input file ") + path;
+  return false;
+}
+
+// The HTML paragraph (from "<p" to "</p>") that contains `text`, or "".
+inline QString paragraphWith(const QString& html, const QString& text) {
+  const qsizetype at = html.indexOf(text);
+  if (at < 0) return {};
+  const qsizetype start = html.lastIndexOf(QStringLiteral("<p"), at);
+  return html.mid(start, html.indexOf(QStringLiteral("</p>"), at) - start);
+}
+
 // LibreOffice, with a private profile so that it never touches (or waits
 // for) a user's, and a time limit so that a hung office cannot hang a test.
 inline std::optional<Converted> sofficeToHtml(const QByteArray& rtf) {
@@ -30,17 +45,13 @@ inline std::optional<Converted> sofficeToHtml(const QByteArray& rtf) {
   if (soffice.isEmpty()) return std::nullopt;
   QTemporaryDir dir;
   Converted out;
-  QFile in(dir.filePath(QStringLiteral("memo.rtf")));
-  if (!in.open(QIODevice::WriteOnly) || in.write(rtf) != rtf.size()) {
-    out.error = QStringLiteral("cannot write the input file");
-    return out;
-  }
-  in.close();
+  const QString in = dir.filePath(QStringLiteral("memo.rtf"));
+  if (!writeInput(in, rtf, out)) return out;
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
                     QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
-                    QStringLiteral("html"), QStringLiteral("--outdir"), dir.path(), in.fileName()});
+                    QStringLiteral("html"), QStringLiteral("--outdir"), dir.path(), in});
   if (!p.waitForFinished(180000)) {
     p.kill();
     p.waitForFinished();
@@ -62,14 +73,10 @@ inline std::optional<Converted> unrtfToHtml(const QByteArray& rtf) {
   if (unrtf.isEmpty()) return std::nullopt;
   QTemporaryDir dir;
   Converted out;
-  QFile in(dir.filePath(QStringLiteral("memo.rtf")));
-  if (!in.open(QIODevice::WriteOnly) || in.write(rtf) != rtf.size()) {
-    out.error = QStringLiteral("cannot write the input file");
-    return out;
-  }
-  in.close();
+  const QString in = dir.filePath(QStringLiteral("memo.rtf"));
+  if (!writeInput(in, rtf, out)) return out;
   QProcess p;
-  p.start(unrtf, {QStringLiteral("--html"), in.fileName()});
+  p.start(unrtf, {QStringLiteral("--html"), in});
   if (!p.waitForFinished(60000) || p.exitCode() != 0) {
     p.kill();
     out.error = QStringLiteral("unrtf failed: ") + QString::fromLocal8Bit(p.readAllStandardError());

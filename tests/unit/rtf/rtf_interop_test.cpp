@@ -19,14 +19,6 @@ QByteArray writtenFixture() {
   return rtf::writeRtf(doc);
 }
 
-// The HTML paragraph (from "<p" to "</p>") that contains `text`.
-QString paragraphWith(const QString& html, const QString& text) {
-  const qsizetype at = html.indexOf(text);
-  if (at < 0) return {};
-  const qsizetype start = html.lastIndexOf(QStringLiteral("<p"), at);
-  const qsizetype end = html.indexOf(QStringLiteral("</p>"), at);
-  return html.mid(start, end - start);
-}
 
 }  // namespace
 
@@ -37,13 +29,13 @@ TEST(RtfInterop, LibreOfficeReadsTextAndStyles) {
   // LibreOffice wraps long lines in its HTML; join them for the checks.
   const QString html = QString(result->html).replace(QLatin1Char('\n'), QLatin1Char(' '));
 
-  const QString heading = paragraphWith(html, QStringLiteral("Mädchen"));
+  const QString heading = rtftest::paragraphWith(html, QStringLiteral("Mädchen"));
   EXPECT_TRUE(heading.contains(QStringLiteral("align=\"center\""))) << heading.toStdString();
   EXPECT_TRUE(heading.contains(QStringLiteral("<b>Mädchen über Straße</b>"))) << heading.toStdString();
   EXPECT_TRUE(heading.contains(QStringLiteral("font-size: 16pt"))) << heading.toStdString();
   EXPECT_TRUE(heading.contains(QStringLiteral("Garamond"))) << heading.toStdString();
 
-  const QString styles = paragraphWith(html, QStringLiteral("unterstrichen"));
+  const QString styles = rtftest::paragraphWith(html, QStringLiteral("unterstrichen"));
   EXPECT_FALSE(styles.contains(QStringLiteral("align=")));
   EXPECT_TRUE(styles.contains(QRegularExpression(QStringLiteral("color=\"#ff0000\".*Rot")))) << styles.toStdString();
   EXPECT_TRUE(styles.contains(QRegularExpression(QStringLiteral("color=\"#004dbb\".*<i>.*blau")))) << styles.toStdString();
@@ -51,8 +43,8 @@ TEST(RtfInterop, LibreOfficeReadsTextAndStyles) {
   EXPECT_TRUE(styles.contains(QRegularExpression(QStringLiteral("<strike>.*durch")))) << styles.toStdString();
   EXPECT_TRUE(styles.contains(QStringLiteral("font-size: 12pt")));
 
-  EXPECT_TRUE(paragraphWith(html, QStringLiteral("Café €")).contains(QStringLiteral("font-size: 11pt")));
-  EXPECT_TRUE(paragraphWith(html, QStringLiteral("Привет")).contains(QStringLiteral("align=\"right\"")));
+  EXPECT_TRUE(rtftest::paragraphWith(html, QStringLiteral("Café €")).contains(QStringLiteral("font-size: 11pt")));
+  EXPECT_TRUE(rtftest::paragraphWith(html, QStringLiteral("Привет")).contains(QStringLiteral("align=\"right\"")));
 }
 
 TEST(RtfInterop, UnrtfReadsTextAndStyles) {

@@ -93,12 +93,6 @@ QByteArray readAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QString paragraphWith(const QString& html, const QString& text) {
-  const qsizetype at = html.indexOf(text);
-  if (at < 0) return {};
-  const qsizetype start = html.lastIndexOf(QStringLiteral("<p"), at);
-  return html.mid(start, html.indexOf(QStringLiteral("</p>"), at) - start);
-}
 
 }  // namespace
 
@@ -113,12 +107,12 @@ TEST_F(MemoToolTest, ExportedLyricsOpenInLibreOfficeWithTheirFormatting) {
   if (!converted) GTEST_SKIP() << "soffice is not installed";
   ASSERT_TRUE(converted->ok) << converted->error.toStdString();
   const QString html = QString(converted->html).replace(QLatin1Char('\n'), QLatin1Char(' '));
-  const QString heading = paragraphWith(html, QStringLiteral("Opener"));
+  const QString heading = rtftest::paragraphWith(html, QStringLiteral("Opener"));
   EXPECT_TRUE(heading.contains(QStringLiteral("align=\"center\""))) << heading.toStdString();
   EXPECT_TRUE(heading.contains(QStringLiteral("<b>Grüße Opener</b>"))) << heading.toStdString();
   EXPECT_TRUE(heading.contains(QStringLiteral("font-size: 16pt"))) << heading.toStdString();
   EXPECT_TRUE(heading.contains(QStringLiteral("Garamond"))) << heading.toStdString();
-  const QString body = paragraphWith(html, QStringLiteral("square"));
+  const QString body = rtftest::paragraphWith(html, QStringLiteral("square"));
   EXPECT_FALSE(body.contains(QStringLiteral("align=")));
   EXPECT_TRUE(body.contains(QStringLiteral("font-size: 12pt"))) << body.toStdString();
   EXPECT_TRUE(body.contains(QRegularExpression(QStringLiteral("<i>[^<]*(<[^/][^>]*>)*Heads")))) << body.toStdString();
