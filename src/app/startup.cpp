@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "audio/tone.h"
+#include "player/audio_notify.h"
 #include "u_global.h"
 #include "u_main.h"
 
@@ -13,6 +14,7 @@ int RunPromenix(int argc, char** argv) {
   QApplication app(argc, argv);
   // Warning tones sound through the audio output, mixed over the music.
   SetToneDevice([](int hz) { audio::ToneStart(hz); }, [] { audio::ToneStop(); });
+  SetAudioNotify([](bool tone, const QString& a, const QString& b, const QString& c) { Notify(tone, a, b, c); });
   ReadConfiguration();
   if (StartAbort) return 1;
   QApplication::setApplicationName(Titel);
