@@ -382,9 +382,17 @@ void SharedTable::pack(Table* origin, bool keepRows) {
     // 1. The complete working copy: records, memos, index.
     std::vector<uint8_t> data;
     uint32_t count = 0;
-    // The new memo file is built in memory and written at once.
+    // The new memo file is written as it grows, a megabyte at a time.
     const uint32_t blockSize = hasMemo ? memo_->blockSize() : 512;
+    PosixFile memoOut;
     std::string memoBytes = MemoFile::headerBlock(1, blockSize);
+    uint64_t memoWritten = 0;
+    auto writeMemoBytes = [&] {
+      memoOut.writeAt(memoWritten, memoBytes.data(), memoBytes.size());
+      memoWritten += memoBytes.size();
+      memoBytes.clear();
+    };
+    if (hasMemo) memoOut = PosixFile(copyDbt, PosixFile::Mode::CreateNew);
     if (keepRows) {
       data.reserve(live_.size() * schema_.recordLength);
       for (uint32_t r : live_) {
@@ -397,16 +405,25 @@ void SharedTable::pack(Table* origin, bool keepRows) {
           std::string text = memoText(f, src);
           if (text.empty()) {
             storeBlank(f, data.data() + at);
-          } else {
-            uint64_t block = memoBytes.size() / blockSize;
-            if (block > 0x7FFFFFFF) throw Error(copyDbt, "the memo file would be too large");
-            storeMemoBlock(f, data.data() + at, uint32_t(block));
-            memoBytes += MemoFile::encode(text, blockSize, header_.dbase3Memo());
+            continue;
           }
+          uint64_t block = (memoWritten + memoBytes.size()) / blockSize;
+          if (block > 0x7FFFFFFF) throw Error(copyDbt, "the memo file would be too large");
+          storeMemoBlock(f, data.data() + at, uint32_t(block));
+          memoBytes += MemoFile::encode(text, blockSize, header_.dbase3Memo());
+          if (memoBytes.size() >= (1u << 20)) writeMemoBytes();
         }
         ++count;
       }
     }
+    if (hasMemo) {
+      writeMemoBytes();
+      std::string head = MemoFile::headerBlock(uint32_t(memoWritten / blockSize), blockSize);
+      memoOut.writeAt(0, head.data(), 4);
+      memoOut.sync();
+      memoOut.close();
+    }
+    faultPoint("pack:copy-dbt");
     DbfHeader h = header_;
     h.recordCount = count;
     h.mdxFlag = hasIndex ? 1 : 0;
@@ -420,14 +437,6 @@ void SharedTable::pack(Table* origin, bool keepRows) {
       out.sync();
     }
     faultPoint("pack:copy-dbf");
-    if (hasMemo) {
-      const uint32_t nextFree = uint32_t(memoBytes.size() / blockSize);
-      memoBytes.replace(0, 4, MemoFile::headerBlock(nextFree, blockSize).substr(0, 4));
-      PosixFile out(copyDbt, PosixFile::Mode::CreateNew);
-      out.writeAt(0, memoBytes.data(), memoBytes.size());
-      out.sync();
-    }
-    faultPoint("pack:copy-dbt");
     if (hasIndex) {
       std::vector<TagDef> defs;
       for (size_t t = 0; t < index_->tagCount(); ++t) defs.push_back(index_->tag(t));

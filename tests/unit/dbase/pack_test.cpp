@@ -92,7 +92,7 @@ TEST(TablePack, KeepsTheMemoOfEveryLiveRowAndDropsTheRest) {
 }
 
 TEST(TablePack, ACrashAtAnyStepLeavesTheOldOrTheNewTableWhole) {
-  const char* steps[] = {"pack:copy-dbf",   "pack:copy-dbt",   "pack:copy-mdx",   "pack:marker",
+  const char* steps[] = {"pack:copy-dbt",   "pack:copy-dbf",   "pack:copy-mdx",   "pack:marker",
                          "pack:rename-dbt", "pack:rename-mdx", "pack:rename-dbf", "pack:done"};
   for (size_t k = 0; k < std::size(steps); ++k) {
     const char* step = steps[k];
