@@ -186,6 +186,11 @@ void MdxFile::markDirty(uint32_t page) {
   dirty_.insert(page);
 }
 
+std::string MdxFile::tableName() const {
+  const char* p = reinterpret_cast<const char*>(image_.data() + 4);
+  return std::string(p, strnlen(p, 16));
+}
+
 uint32_t MdxFile::declaredPageCount() const { return get32(image_.data() + 32); }
 uint32_t MdxFile::freeHead() const { return get32(image_.data() + 36); }
 uint32_t MdxFile::freeCount() const { return get32(image_.data() + 40); }

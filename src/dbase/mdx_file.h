@@ -72,6 +72,7 @@ class MdxFile {
 
   const std::string& path() const { return path_; }
   uint8_t languageDriver() const { return image_[31]; }
+  std::string tableName() const;
   uint32_t blockPages() const { return blockPages_; }
   uint32_t blockBytes() const { return blockPages_ * kPageSize; }
   uint32_t pageCount() const { return uint32_t(image_.size() / kPageSize); }

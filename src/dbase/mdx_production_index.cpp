@@ -17,13 +17,6 @@ std::string upperAscii(std::string_view s) {
   return r;
 }
 
-std::string baseName(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = name.find_last_of('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
 bool isLiveRecord(const uint8_t* record) { return record[0] != '*'; }
 
 }  // namespace
@@ -31,7 +24,8 @@ bool isLiveRecord(const uint8_t* record) { return record[0] != '*'; }
 // ---------------------------------------------------------------- create
 
 std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, const Schema& schema,
-                                                   const std::vector<TagDef>& defs, RecordSource& rows) {
+                                                   const std::vector<TagDef>& defs, RecordSource& rows,
+                                                   const std::string& tableName) {
   if (defs.size() > MdxFile::kMaxTags) throw Error(path, "an index holds at most 47 tags");
   std::vector<MdxTagHeader> headers;
   std::vector<KeyExpression> expressions;
@@ -50,7 +44,7 @@ std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, cons
     h.expression = d.expression;
     headers.push_back(std::move(h));
   }
-  std::unique_ptr<MdxFile> file = MdxFile::fresh(path, baseName(path), schema.languageDriver, std::move(headers));
+  std::unique_ptr<MdxFile> file = MdxFile::fresh(path, tableName, schema.languageDriver, std::move(headers));
 
   // Keys of the live records, one buffer per tag.
   const uint32_t count = rows.recordCount();
@@ -210,7 +204,7 @@ void MdxProductionIndex::rebuild(RecordSource& rows) {
   if (!writable_) throw Error(file_->path(), "the index is open read-only");
   std::vector<TagDef> defs;
   for (const auto& t : tags_) defs.push_back(t->def);
-  std::unique_ptr<MdxFile> fresh = build(file_->path(), schema_, defs, rows);
+  std::unique_ptr<MdxFile> fresh = build(file_->path(), schema_, defs, rows, file_->tableName());
   file_->replaceContent(*fresh);
   broken_ = false;
   loadTags(rows);

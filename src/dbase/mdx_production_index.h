@@ -33,7 +33,8 @@ class MdxProductionIndex final : public ProductionIndex {
                                                   RecordSource& rows, bool writable);
   // A fresh file image holding `tags` built from the live records of `rows`.
   static std::unique_ptr<MdxFile> build(const std::string& path, const Schema& schema,
-                                        const std::vector<TagDef>& tags, RecordSource& rows);
+                                        const std::vector<TagDef>& tags, RecordSource& rows,
+                                        const std::string& tableName);
 
   size_t tagCount() const override { return tags_.size(); }
   const TagDef& tag(size_t t) const override { return tags_.at(t)->def; }

@@ -69,9 +69,12 @@ void MdxTagTree::walk(const Visitor& visit, WalkOptions opt) const {
         uint32_t recno = v->pointer(i);
         const uint8_t* key = v->key(i);
         if (problems) {
-          if (!previous.empty() &&
-              order_.compare(reinterpret_cast<const uint8_t*>(previous.data()), previousRecno, key, recno) >= 0)
-            problem("record " + std::to_string(recno) + " (" + where + ") is out of order");
+          const uint8_t* prev = reinterpret_cast<const uint8_t*>(previous.data());
+          if (!previous.empty() && order_.compare(prev, previousRecno, key, recno) >= 0)
+            problem("record " + std::to_string(recno) + " (" + where + ") is out of order" +
+                    (order_.compareKeys(prev, key) == 0 ? ": it follows record " + std::to_string(previousRecno) +
+                                                              " with the same key"
+                                                        : ""));
           previous.assign(reinterpret_cast<const char*>(key), t.keyLength);
           previousRecno = recno;
         }
@@ -188,12 +191,49 @@ bool MdxTagTree::erase(const uint8_t* key, uint32_t recno) {
   Path p = descend(key, recno);
   MdxNode& leaf = p.nodes.back();
   size_t pos = p.position;
-  if (pos >= leaf.items.size() || leaf.items[pos].pointer != recno ||
-      order_.compareKeys(leaf.keyAt(pos), key) != 0)
-    return false;
-  leaf.items.erase(leaf.items.begin() + long(pos));
-  settle(p, false);
-  return true;
+  if (pos < leaf.items.size() && leaf.items[pos].pointer == recno && order_.compareKeys(leaf.keyAt(pos), key) == 0) {
+    leaf.items.erase(leaf.items.begin() + long(pos));
+    settle(p, false);
+    return true;
+  }
+  // Other dBase software adds an entry after all equal keys, whatever its
+  // record number: look through the whole run of equal keys.
+  p = descend(key, 0);
+  for (uint32_t guard = 0; guard < file_.pageCount(); ++guard) {
+    MdxNode& l = p.nodes.back();
+    for (size_t i = p.position; i < l.items.size(); ++i) {
+      if (order_.compareKeys(l.keyAt(i), key) != 0) return false;
+      if (l.items[i].pointer == recno) {
+        l.items.erase(l.items.begin() + long(i));
+        settle(p, false);
+        return true;
+      }
+    }
+    if (!nextLeaf(p)) return false;
+  }
+  return false;
+}
+
+bool MdxTagTree::nextLeaf(Path& p) const {
+  for (size_t k = p.child.size(); k-- > 0;) {
+    const MdxNode& n = p.nodes[k];
+    if (p.child[k] >= n.items.size()) continue;  // already the right-most child here
+    size_t c = ++p.child[k];
+    uint32_t page = c < n.items.size() ? n.items[c].pointer : n.rightChild;
+    p.nodes.resize(k + 1);
+    p.child.resize(k + 1);
+    for (;;) {
+      if (p.nodes.size() > kMaxDepth) fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (a cycle?)");
+      p.nodes.push_back(MdxNode::read(file_, tag(), page));
+      const MdxNode& m = p.nodes.back();
+      if (m.leaf) break;
+      p.child.push_back(0);
+      page = m.items.empty() ? m.rightChild : m.items[0].pointer;
+    }
+    p.position = 0;
+    return true;
+  }
+  return false;
 }
 
 // Writes the changed leaf of `path` and carries splits, removals and new last

@@ -69,6 +69,8 @@ class MdxTagTree {
   Path descend(const uint8_t* key, uint32_t recno) const;
   size_t chooseChild(const MdxNode& node, const uint8_t* key, uint32_t recno) const;
   uint32_t lastRecno(uint32_t page) const;
+  // Moves `path` to the start of the next leaf; false after the last one.
+  bool nextLeaf(Path& path) const;
   void settle(Path& path, bool appended);
   bool mergeSingleChild(MdxNode& parent, size_t c, const MdxNode& child);
   [[noreturn]] void fail(const std::string& what) const;

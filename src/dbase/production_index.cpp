@@ -7,7 +7,15 @@ namespace dbase {
 
 std::unique_ptr<ProductionIndex> ProductionIndex::create(const std::string& path, const Schema& schema,
                                                          const std::vector<TagDef>& tags, RecordSource& rows) {
-  std::unique_ptr<MdxFile> file = MdxProductionIndex::build(path, schema, tags, rows);
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return create(path, schema, tags, rows, name.substr(0, name.find_last_of('.')));
+}
+
+std::unique_ptr<ProductionIndex> ProductionIndex::create(const std::string& path, const Schema& schema,
+                                                         const std::vector<TagDef>& tags, RecordSource& rows,
+                                                         const std::string& tableName) {
+  std::unique_ptr<MdxFile> file = MdxProductionIndex::build(path, schema, tags, rows, tableName);
   file->writeAll();
   return MdxProductionIndex::load(std::move(file), schema, rows, true);
 }

@@ -36,6 +36,12 @@ class ProductionIndex {
   // built from every live record of `rows`.
   static std::unique_ptr<ProductionIndex> create(const std::string& path, const Schema& schema,
                                                  const std::vector<TagDef>& tags, RecordSource& rows);
+  // The same, naming the table `tableName` in the index header (for an index
+  // written under a working name and renamed afterwards); the form above
+  // takes the name from `path`.
+  static std::unique_ptr<ProductionIndex> create(const std::string& path, const Schema& schema,
+                                                 const std::vector<TagDef>& tags, RecordSource& rows,
+                                                 const std::string& tableName);
   // Opens an existing index and loads each tag's order of the live records.
   static std::unique_ptr<ProductionIndex> open(const std::string& path, const Schema& schema,
                                                RecordSource& rows, bool writable);

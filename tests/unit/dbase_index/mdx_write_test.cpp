@@ -168,6 +168,18 @@ TEST_F(MdxWrite, APostWritesOnlyThePagesItTouches) {
   expectClean(*idx);
 }
 
+TEST_F(MdxWrite, TheHeaderNamesTheTable) {
+  for (int i = 0; i < 3; ++i) appendRandom();
+  std::string copy = (dir / "t_1.mdx").string();
+  ProductionIndex::create(copy, table.schema(), tagDefs(), table, "records5");
+  ProductionIndex::create(mdx, table.schema(), tagDefs(), table);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(readAll(copy).data()) + 4), "records5");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(readAll(mdx).data()) + 4), "t");
+  auto idx = ProductionIndex::open(copy, table.schema(), table, true);
+  idx->rebuild(table);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(readAll(copy).data()) + 4), "records5");
+}
+
 TEST_F(MdxWrite, EmptyTableGrowsFromAnEmptyRoot) {
   auto idx = createWith(0);
   for (size_t t = 0; t < idx->tagCount(); ++t) EXPECT_EQ(idx->size(t), 0u);
@@ -178,6 +190,33 @@ TEST_F(MdxWrite, EmptyTableGrowsFromAnEmptyRoot) {
   }
   expectReferenceOrders(*idx);
   expectClean(*idx);
+}
+
+// Other dBase software adds a key after all equal keys, whatever the record
+// number; changes must still find the old entry.
+TEST_F(MdxWrite, FindsEqualKeysOutOfRecordOrder) {
+  for (int i = 0; i < 40; ++i) table.set(appendRandom(), "NR", "5");
+  ProductionIndex::create(mdx, table.schema(), tagDefs(), table);
+  {  // reverse the record numbers in NR's only leaf
+    std::fstream f(mdx, std::ios::in | std::ios::out | std::ios::binary);
+    std::vector<uint8_t> b = readAll(mdx);
+    auto get32 = [&](size_t at) { return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24); };
+    size_t leaf = size_t(get32(size_t(get32(544)) * 512)) * 512;
+    ASSERT_EQ(get32(leaf), 40u);
+    for (uint32_t i = 0; i < 40; ++i) {
+      uint32_t r = 40 - i;
+      f.seekp(std::streamoff(leaf + 8 + i * 16));
+      f.write(reinterpret_cast<const char*>(&r), 4);
+    }
+  }
+  auto idx = ProductionIndex::open(mdx, table.schema(), table, true);
+  std::vector<uint8_t> old = table.raw(10);
+  table.set(10, "NR", "7");
+  idx->update(10, old.data(), table.record(10));
+  EXPECT_EQ(idx->recnoAt(0, 39), 10u);
+  EXPECT_EQ(idx->positionOf(0, 30, table.record(30)), 10u);  // 40, 39, ... 31, 30
+  for (const std::string& line : idx->check(table))
+    EXPECT_NE(line.find("with the same key"), std::string::npos) << line;
 }
 
 TEST_F(MdxWrite, CheckReportsWhatDoesNotMatch) {
