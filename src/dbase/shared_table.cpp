@@ -441,7 +441,7 @@ void SharedTable::pack(Table* origin, bool keepRows) {
       std::vector<TagDef> defs;
       for (size_t t = 0; t < index_->tagCount(); ++t) defs.push_back(index_->tag(t));
       VectorSource rows(data, schema_.recordLength);
-      ProductionIndex::create(copyMdx, schema_, defs, rows)->flush();
+      ProductionIndex::create(copyMdx, schema_, defs, rows, stem_)->flush();
     }
     faultPoint("pack:copy-mdx");
     // 2. The marker: from here on the copy replaces the table, even after a crash.
@@ -497,7 +497,7 @@ void SharedTable::rebuildTags(std::vector<TagDef> defs, Table* origin) {
   try {
     std::string copy = sibling("mdx", true);
     removeFile(copy);
-    ProductionIndex::create(copy, schema_, defs, *this)->flush();
+    ProductionIndex::create(copy, schema_, defs, *this, stem_)->flush();
     index_.reset();
     renameFile(copy, mdx);
     syncFolder(folder_);

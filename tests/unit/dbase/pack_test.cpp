@@ -182,3 +182,15 @@ TEST(TableLocks, ExclusiveAndSharedOpensExcludeEachOtherAcrossProcesses) {
   }
   EXPECT_NO_THROW(Table::open(dir.path(), "songs.dbf", false, true));
 }
+
+TEST(TablePack, TheSwappedIndexNamesItsTableNotTheWorkingCopy) {
+  TempDir dir;
+  makeSongs(dir, kSongs);
+  deleteTwoAndFive(dir);
+  auto t = Table::open(dir.path(), "songs.dbf", false, true);
+  for (int round = 0; round < 2; ++round) {
+    round == 0 ? t->pack() : t->rebuildTags();
+    const std::string mdx = readBytes(dir.file("songs.mdx"));
+    EXPECT_EQ(mdx.substr(4, 16), std::string("songs").append(11, '\0')) << round;
+  }
+}
