@@ -5,21 +5,10 @@
 
 #include "bcd.h"
 #include "error.h"
+#include "field_value.h"
 
 namespace dbase {
 namespace {
-
-uint8_t upper1252(uint8_t c) {
-  if (c >= 'a' && c <= 'z') return uint8_t(c - 32);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return uint8_t(c - 32);
-  switch (c) {
-    case 0x9A: return 0x8A;  // š
-    case 0x9C: return 0x8C;  // œ
-    case 0x9E: return 0x8E;  // ž
-    case 0xFF: return 0x9F;  // ÿ
-    default: return c;
-  }
-}
 
 // Recursive-descent reader over the expression text.
 class Parser {

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace dbase::testing {
 namespace {
@@ -14,16 +12,8 @@ namespace {
 const std::vector<int>& weights() {
   static const std::vector<int> w = [] {
     std::vector<int> v(256, 0);
-    std::ifstream in(sharedDir() / "dbase/samples/ldid58_collation_order.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      std::istringstream s(line);
-      int pos;
-      std::string hex;
-      s >> pos >> hex;
-      v[size_t(std::stoi(hex, nullptr, 16))] = pos + 1;
-    }
+    std::vector<uint8_t> order = measuredOrder58();
+    for (size_t i = 0; i < order.size(); ++i) v[order[i]] = int(i) + 1;
     return v;
   }();
   return w;

@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "dbase/bcd.h"
 #include "dbase/collation.h"
@@ -17,24 +15,8 @@ namespace {
 
 using testing::TestTable;
 
-// The measured order of single bytes for driver 0x58, lowest first.
-std::vector<uint8_t> measuredOrder() {
-  std::ifstream in(testing::sharedDir() / "dbase/samples/ldid58_collation_order.txt");
-  std::vector<uint8_t> order;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream s(line);
-    int pos;
-    std::string hex;
-    s >> pos >> hex;
-    order.push_back(uint8_t(std::stoi(hex, nullptr, 16)));
-  }
-  return order;
-}
-
 TEST(Collation, Driver58FollowsTheMeasuredByteOrder) {
-  std::vector<uint8_t> order = measuredOrder();
+  std::vector<uint8_t> order = testing::measuredOrder58();
   ASSERT_EQ(order.size(), 255u);
   Collation c(0x58);
   for (size_t i = 1; i < order.size(); ++i)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -113,6 +114,25 @@ std::filesystem::path freshDir(const std::string& name) {
 std::filesystem::path sharedDir() {
   const char* env = std::getenv("PROMENIX_SHARED_DIR");
   return env ? std::filesystem::path(env) : std::filesystem::path(PROMENIX_SHARED_DIR);
+}
+
+}  // namespace dbase::testing
+
+namespace dbase::testing {
+
+std::vector<uint8_t> measuredOrder58() {
+  std::ifstream in(sharedDir() / "dbase/samples/ldid58_collation_order.txt");
+  std::vector<uint8_t> order;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    int pos;
+    std::string hex;
+    s >> pos >> hex;
+    order.push_back(uint8_t(std::stoi(hex, nullptr, 16)));
+  }
+  return order;
 }
 
 }  // namespace dbase::testing

@@ -49,5 +49,8 @@ class TestTable : public RecordSource {
 std::filesystem::path freshDir(const std::string& name);
 // The shared reference folder (PROMENIX_SHARED_DIR).
 std::filesystem::path sharedDir();
+// The bytes 0x01..0xFF in the order measured for language driver 0x58,
+// lowest first (from the reference samples).
+std::vector<uint8_t> measuredOrder58();
 
 }  // namespace dbase::testing
