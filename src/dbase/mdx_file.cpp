@@ -232,8 +232,8 @@ void MdxFile::freeBlock(MdxTagHeader& owner, uint32_t page) {
 }
 
 void MdxFile::writeTagHeader(const MdxTagHeader& tag) {
+  // Bytes this engine does not know (other software's additions) stay as they are.
   uint8_t* b = writableBlock(tag.headerPage);
-  std::memset(b, 0, blockBytes());
   put32(b, tag.rootPage);
   put32(b + 4, tag.pagesUsed);
   b[8] = tag.options;
@@ -243,6 +243,7 @@ void MdxFile::writeTagHeader(const MdxTagHeader& tag) {
   put16(b + 18, tag.itemLength);
   b[20] = 0x02;
   b[23] = tag.unique() ? 1 : 0;
+  std::memset(b + 24, 0, kMaxExpression);
   for (size_t i = 0; i < tag.expression.size() && i + 1 < kMaxExpression; ++i) b[24 + i] = uint8_t(tag.expression[i]);
   b[246] = 0x01;
 }

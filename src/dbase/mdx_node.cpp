@@ -15,7 +15,9 @@ void put32(uint8_t* p, uint32_t v) {
 }  // namespace
 
 MdxNodeView::MdxNodeView(const MdxFile& file, const MdxTagHeader& tag, uint32_t page)
-    : data_(file.block(page, ("tag " + tag.name).c_str())), count_(get32(data_)), itemLength_(tag.itemLength) {
+    : data_(file.isBlock(page) ? file.block(page, "") : file.block(page, ("tag " + tag.name).c_str())),
+      count_(get32(data_)),
+      itemLength_(tag.itemLength) {
   uint64_t end = 8 + uint64_t(count_) * itemLength_;
   if (count_ > tag.maxKeys || end > file.blockBytes())
     throw Error(file.path(), "tag " + tag.name + ": node at page " + std::to_string(page) + " claims " +

@@ -239,7 +239,7 @@ void MdxProductionIndex::checkTag(size_t t, RecordSource& rows, std::vector<bool
   };
 
   std::vector<uint8_t> treeKeys(size_t(count) * len);
-  std::vector<uint16_t> hits(size_t(count) + 1, 0);
+  std::vector<uint32_t> hits(size_t(count) + 1, 0);
   std::vector<uint32_t> walked;
   std::vector<std::string> structure;
   MdxTagTree tree(*file_, t, order);

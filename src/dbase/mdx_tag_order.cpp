@@ -6,26 +6,35 @@
 namespace dbase {
 
 void MdxTagOrder::reset(uint32_t recordCount) {
-  keys_.assign(size_t(recordCount) * order_.length(), 0);
+  arena_.clear();
+  arena_.reserve(size_t(recordCount) * order_.length());
+  slot_.assign(recordCount, 0);
   state_.assign(recordCount, 0);
   live_.clear();
+  live_.reserve(recordCount);
 }
 
 void MdxTagOrder::grow(uint32_t recno) {
   if (recno <= state_.size()) return;
   size_t n = std::max<size_t>(recno, state_.size() + state_.size() / 2);
   state_.resize(n, 0);
-  keys_.resize(n * order_.length(), 0);
+  slot_.resize(n, 0);
 }
 
 const uint8_t* MdxTagOrder::key(uint32_t recno) const {
   if (recno == 0 || recno > state_.size() || !(state_[recno - 1] & kHasKey)) return nullptr;
-  return keys_.data() + size_t(recno - 1) * order_.length();
+  return arena_.data() + size_t(slot_[recno - 1] - 1) * order_.length();
 }
 
 void MdxTagOrder::setKey(uint32_t recno, const uint8_t* key) {
   grow(recno);
-  std::memcpy(keys_.data() + size_t(recno - 1) * order_.length(), key, order_.length());
+  uint32_t& slot = slot_[recno - 1];
+  if (slot == 0) {
+    arena_.insert(arena_.end(), key, key + order_.length());
+    slot = uint32_t(arena_.size() / order_.length());
+  } else {
+    std::memcpy(arena_.data() + size_t(slot - 1) * order_.length(), key, order_.length());
+  }
   state_[recno - 1] |= kHasKey;
 }
 

@@ -4,7 +4,9 @@
 // records (deletion flag not '*') in tag order in a plain array, so that row
 // N of the tag is one array access and the position of a record is a binary
 // search over the keys. Inserting or removing a row moves the array's tail
-// (a memmove of at most 4 bytes per row).
+// (a memmove of at most 4 bytes per row). Keys sit in an arena in the order
+// they were first set (tag order when loaded, so loading writes it straight
+// through); a record's slot is reused when its key changes.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +48,8 @@ class MdxTagOrder {
   size_t lowerBound(uint32_t recno) const;
 
   KeyOrder order_;
-  std::vector<uint8_t> keys_;   // (recno - 1) * key length
+  std::vector<uint8_t> arena_;  // key slots of `length` bytes
+  std::vector<uint32_t> slot_;  // per record: 1 + slot in the arena, 0 = none
   std::vector<uint8_t> state_;  // per record: kHasKey | kLive
   std::vector<uint32_t> live_;
 };
