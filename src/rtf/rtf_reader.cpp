@@ -157,9 +157,9 @@ class Reader {
   Reader(QByteArrayView data, QTextDocument* doc) : lex_(data), doc_(doc), cursor_(doc) {}
 
   void run() {
-    cursor_.beginEditBlock();
     doc_->clear();
     cursor_ = QTextCursor(doc_);
+    cursor_.beginEditBlock();  // one layout pass at the end, not one per run
     bool started = false;
     for (;;) {
       const Token t = lex_.next();

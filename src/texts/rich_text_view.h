@@ -15,6 +15,9 @@
 // sizes whatever the zoom. The factor is kept as given (no limits); the
 // display follows it between 0.1 and 10 and stays at the nearest end
 // beyond, where text would be unreadable or take seconds to lay out.
+//
+// The view keeps its own document for its whole life: replace the content
+// through the Load functions, not QTextEdit::setDocument.
 #pragma once
 
 #include <QByteArray>

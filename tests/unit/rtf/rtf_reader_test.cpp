@@ -110,6 +110,12 @@ TEST(RtfReader, SmallDocumentsByTable) {
       // Binary data is skipped by length, braces inside it included.
       {"{\\rtf1 a{\\*\\blob\\bin3 }{x}b}", {"ab"}},
       {"{\\rtf1 a\\bin3 }{xb}", {"ab"}},
+      // A byte-order mark is a character like any other; control characters and
+      // the characters a document reserves for its structure are not text.
+      {"{\\rtf1 a\\u-257?b}", {QString::fromUtf16(u"a\ufeffb")}},
+      {"{\\rtf1 a\\u10?\\u65532?\\u64976?\\u8233?b}", {"ab"}},
+      // Unknown code pages (some the platform would take for UTF-16) mean 1252.
+      {"{\\rtf1\\ansi\\ansicpg1204 \\'e4\\'e4}", {QString::fromUtf16(u"\u00e4\u00e4")}},
       // Text after the document's closing brace is not part of it.
       {"{\\rtf1 in}out", {"in"}},
   };
