@@ -169,6 +169,10 @@ uint16_t MdxFile::capacity(const MdxTagHeader& tag) const {
   return uint16_t(std::min<uint32_t>(fits, tag.maxKeys));
 }
 
+uint16_t MdxFile::interiorCapacity(const MdxTagHeader& tag) const {
+  return uint16_t(std::max(2, std::min<int>(capacity(tag), tag.maxKeys - 1)));
+}
+
 const uint8_t* MdxFile::block(uint32_t page, const char* what) const {
   if (!isBlock(page))
     fail(std::string(what) + ": page " + std::to_string(page) + " lies outside the file (" +

@@ -76,9 +76,13 @@ class MdxFile {
   uint32_t blockPages() const { return blockPages_; }
   uint32_t blockBytes() const { return blockPages_ * kPageSize; }
   uint32_t pageCount() const { return uint32_t(image_.size() / kPageSize); }
-  // Keys per node in nodes we write: fits the block with the trailing child
-  // pointer, and never more than the tag header allows.
+  // Keys per leaf we write: fits the block with the trailing pointer, and
+  // never more than the tag header allows.
   uint16_t capacity(const MdxTagHeader& tag) const;
+  // Keys per interior node we write: its children (keys + 1) must not exceed
+  // the header's keys per node, or other dBase software skips rows or loops
+  // when it walks the tree.
+  uint16_t interiorCapacity(const MdxTagHeader& tag) const;
 
   std::vector<MdxTagHeader>& tags() { return tags_; }
   const std::vector<MdxTagHeader>& tags() const { return tags_; }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
+#include "bcd.h"
 #include "error.h"
 #include "mdx_tag_tree.h"
 
@@ -255,6 +257,14 @@ void MdxProductionIndex::checkTag(size_t t, RecordSource& rows, std::vector<bool
       {&structure, &seen});
   for (const std::string& s : structure) out.push_back(s);
 
+  // Other dBase software derives numeric keys through binary floating point
+  // (12.34 may be stored as 12.339999999999999): such keys count as equal.
+  auto sameKey = [&](const uint8_t* stored, const uint8_t* fresh) {
+    if (order.compareKeys(stored, fresh) == 0) return true;
+    if (order.type() != 'N') return false;
+    double a = bcd::toDouble(stored), b = bcd::toDouble(fresh);
+    return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b));
+  };
   std::vector<uint8_t> computed(len);
   std::vector<bool> live(size_t(count) + 1, false);
   for (uint32_t r = 1; r <= count; ++r) {
@@ -266,7 +276,7 @@ void MdxProductionIndex::checkTag(size_t t, RecordSource& rows, std::vector<bool
       continue;
     }
     if (hits[r] > 1) problem("record " + std::to_string(r) + " is listed " + std::to_string(hits[r]) + " times");
-    if (order.compareKeys(treeKeys.data() + size_t(r - 1) * len, computed.data()) != 0)
+    if (!sameKey(treeKeys.data() + size_t(r - 1) * len, computed.data()))
       problem("the key of record " + std::to_string(r) + " does not match the record");
   }
 

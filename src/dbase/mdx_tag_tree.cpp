@@ -86,6 +86,9 @@ void MdxTagTree::walk(const Visitor& visit, WalkOptions opt) const {
         problem("empty leaf at " + where);
       return true;
     }
+    if (problems && v->count() >= t.maxKeys)
+      problem(where + " holds " + std::to_string(v->count()) + " keys and " + std::to_string(v->count() + 1) +
+              " children, more than the " + std::to_string(t.maxKeys) + " a node may have");
     for (uint32_t i = 0; i <= v->count(); ++i) {
       uint32_t child = i < v->count() ? v->pointer(i) : v->rightChild();
       std::string childLast;
@@ -240,7 +243,7 @@ bool MdxTagTree::nextLeaf(Path& p) const {
 // keys up to the root.
 void MdxTagTree::settle(Path& path, bool appended) {
   MdxTagHeader& t = tag();
-  const size_t cap = file_.capacity(t);
+  const size_t cap = file_.capacity(t), interiorCap = file_.interiorCapacity(t);
   const size_t depth = path.nodes.size() - 1;
   Change ch;
   {
@@ -295,7 +298,7 @@ void MdxTagTree::settle(Path& path, bool appended) {
       }
       if (ch.singleChild && mergeSingleChild(p, c, path.nodes[k + 1])) dirty = true;
     }
-    if (p.items.size() > cap) {
+    if (p.items.size() > interiorCap) {
       size_t n = p.items.size();
       size_t m = (appended && c + 1 >= n) ? n - 2 : n / 2;
       MdxNode left;
@@ -349,7 +352,7 @@ void MdxTagTree::settle(Path& path, bool appended) {
 // move that grandchild into a neighbour with room and drop `child`.
 bool MdxTagTree::mergeSingleChild(MdxNode& parent, size_t c, const MdxNode& child) {
   MdxTagHeader& t = tag();
-  const size_t cap = file_.capacity(t);
+  const size_t cap = file_.interiorCapacity(t);
   const size_t n = parent.items.size();
   const uint32_t only = child.rightChild;
   if (c > 0) {
@@ -410,7 +413,7 @@ void MdxTagTree::build(const std::vector<Entry>& entries) {
   while (level.size() > 1) {
     std::vector<Ref> next;
     size_t from = 0;
-    for (size_t size : balancedChunks(level.size(), cap + 1)) {
+    for (size_t size : balancedChunks(level.size(), file_.interiorCapacity(t) + 1)) {
       MdxNode node;
       node.leaf = false;
       node.page = file_.allocateBlock(t);
