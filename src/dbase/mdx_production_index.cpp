@@ -289,9 +289,14 @@ void MdxProductionIndex::checkTag(size_t t, RecordSource& rows, std::vector<bool
     problem("the index shows " + std::to_string(mem.size()) + " rows, but the file holds " +
             std::to_string(liveWalk.size()) + " live records");
   } else {
-    auto diff = std::mismatch(mem.begin(), mem.end(), liveWalk.begin());
-    if (diff.first != mem.end())
-      problem("the order in memory differs from the file from row " + std::to_string(diff.first - mem.begin() + 1));
+    // Equal keys may stand in any order of record numbers in files that
+    // other software changed; only a different key at a row counts.
+    auto keyOf = [&](uint32_t r) { return treeKeys.data() + size_t(r - 1) * len; };
+    for (size_t i = 0; i < mem.size(); ++i)
+      if (mem[i] != liveWalk[i] && order.compareKeys(keyOf(mem[i]), keyOf(liveWalk[i])) != 0) {
+        problem("the order in memory differs from the file from row " + std::to_string(i + 1));
+        break;
+      }
   }
 }
 

@@ -12,6 +12,19 @@
 // and recalling a record (insert() again) finds its key already in place.
 // create() and rebuild() write only live records.
 //
+// Other choices made for files other dBase software must read:
+//   - numeric keys keep the order .mdx files have always had around zero
+//     (see bcd.h); interior nodes hold fewer keys than the header's keys per
+//     node; free blocks are chained from the header, which other software
+//     leaves alone (it appends);
+//   - DTOS() of a blank date is eight blanks; a tag on a bare date field gets
+//     dBase IV date keys, which some dBase tools cannot walk, so tags on dates
+//     should use DTOS();
+//   - entries that other software put among equal keys out of record order
+//     are still found and changed.
+// The index assumes it is the only writer of its file while open (the
+// record layer's locks see to that); it does not re-read pages others wrote.
+//
 // After a change fails half-way (a damaged page found on the way), the index
 // refuses further changes until rebuild().
 #pragma once
