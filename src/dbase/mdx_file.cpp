@@ -19,7 +19,7 @@ constexpr uint32_t kTagEntryLength = 32;
 constexpr uint32_t kHeaderBytes = 2048;  // pages 0-3
 constexpr size_t kMaxExpression = 220;
 
-uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t get32(const uint8_t* p) { return MdxFile::readU32(p); }
 uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 void put32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));

@@ -101,6 +101,11 @@ class MdxFile {
   uint32_t declaredPageCount() const;
   uint32_t freeHead() const;
   uint32_t freeCount() const;
+  // The block after free block `page` on the chain (0 ends it).
+  uint32_t nextFree(uint32_t page) const { return readU32(block(page, "free block")); }
+  static uint32_t readU32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  }
   // Forgets the free chain (used when it is found damaged).
   void dropFreeChain();
 

@@ -133,8 +133,7 @@ void MdxProductionIndex::loadTags(RecordSource& rows) {
     sound = file_->isBlock(page) && !seen[page] && !onChain[page] && ++n <= file_->freeCount();
     if (sound) {
       onChain[page] = true;
-      const uint8_t* b = file_->block(page, "free block");
-      page = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+      page = file_->nextFree(page);
     }
   }
   if (!sound || n != file_->freeCount()) file_->dropFreeChain();
