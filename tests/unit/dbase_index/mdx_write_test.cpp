@@ -118,7 +118,7 @@ TEST_F(MdxWrite, EmptiedNodesAreFreedAndTheirBlocksReused) {
     first.resize(n);
     for (size_t i = 0; i < first.size(); ++i) {
       std::vector<uint8_t> old = table.raw(first[i]);
-      char text[16];
+      char text[32];
       snprintf(text, sizeof text, "%05zu", i);
       table.set(first[i], "LONGNAME", prefix + text);
       idx->update(first[i], old.data(), table.record(first[i]));
