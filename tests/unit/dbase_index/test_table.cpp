@@ -102,12 +102,27 @@ std::string TestTable::get(uint32_t recno, const std::string& field) const {
   return std::string(reinterpret_cast<const char*>(records_.at(recno - 1).data() + f.offset), f.length);
 }
 
+namespace {
+
+// Removes the folders the tests made when the test program ends.
+struct MadeFolders {
+  std::vector<std::filesystem::path> paths;
+  ~MadeFolders() {
+    std::error_code ignored;
+    for (const auto& p : paths) std::filesystem::remove_all(p, ignored);
+  }
+};
+MadeFolders madeFolders;
+
+}  // namespace
+
 std::filesystem::path freshDir(const std::string& name) {
   const char* tmp = std::getenv("TMPDIR");
   std::filesystem::path dir = std::filesystem::path(tmp ? tmp : "/tmp") /
                               ("promenix-dbase-index-" + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
+  madeFolders.paths.push_back(dir);
   return dir;
 }
 

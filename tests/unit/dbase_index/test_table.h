@@ -45,7 +45,8 @@ class TestTable : public RecordSource {
   std::vector<std::vector<uint8_t>> records_;
 };
 
-// A fresh empty folder below the system's temporary folder.
+// A fresh empty folder below the system's temporary folder, removed when the
+// test program ends.
 std::filesystem::path freshDir(const std::string& name);
 // The shared reference folder (PROMENIX_SHARED_DIR).
 std::filesystem::path sharedDir();
