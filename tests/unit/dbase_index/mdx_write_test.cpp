@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "dbase/error.h"
 #include "dbase/production_index.h"
@@ -140,6 +141,35 @@ TEST_F(MdxWrite, EmptiedNodesAreFreedAndTheirBlocksReused) {
   expectClean(*again);
 }
 
+// A unique tag drops the entries of rows that take an existing key, so a
+// deep tree shrinks down to one leaf: leaves go, interior nodes merge, the
+// root hands over to its only child.
+TEST_F(MdxWrite, AUniqueTreeShrinksToOneLeaf) {
+  createWith(1200).reset();
+  {  // make LONG (9 keys a node, four levels) a unique tag
+    std::vector<uint8_t> b = readAll(mdx);
+    size_t header = size_t(b[544 + 32 * 7] | b[545 + 32 * 7] << 8) * 512;
+    std::fstream f(mdx, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(std::streamoff(header + 8));
+    f.put(char(b[header + 8] | 0x40));
+  }
+  auto idx = ProductionIndex::open(mdx, table.schema(), table, true);
+  std::vector<uint32_t> rows = orderOf(*idx, 7);
+  std::shuffle(rows.begin(), rows.end(), rng);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::vector<uint8_t> old = table.raw(rows[i]);
+    table.set(rows[i], "LONGNAME", "same");
+    idx->update(rows[i], old.data(), table.record(rows[i]));
+    if (i % 300 == 0) expectClean(*idx);
+  }
+  EXPECT_EQ(idx->size(7), 1u);
+  expectClean(*idx);
+  idx.reset();
+  auto again = ProductionIndex::open(mdx, table.schema(), table, true);
+  EXPECT_EQ(orderOf(*again, 7), std::vector<uint32_t>{rows.front()});
+  expectClean(*again);
+}
+
 TEST_F(MdxWrite, APostWritesOnlyThePagesItTouches) {
   auto idx = createWith(3000);
   std::vector<uint8_t> before = readAll(mdx);
@@ -195,26 +225,38 @@ TEST_F(MdxWrite, EmptyTableGrowsFromAnEmptyRoot) {
 // Other dBase software adds a key after all equal keys, whatever the record
 // number; changes must still find the old entry.
 TEST_F(MdxWrite, FindsEqualKeysOutOfRecordOrder) {
-  for (int i = 0; i < 40; ++i) table.set(appendRandom(), "NR", "5");
+  for (int i = 0; i < 150; ++i) table.set(appendRandom(), "NR", "5");
   ProductionIndex::create(mdx, table.schema(), tagDefs(), table);
-  {  // reverse the record numbers in NR's only leaf
-    std::fstream f(mdx, std::ios::in | std::ios::out | std::ios::binary);
+  {  // reverse the record numbers in each leaf of NR (a root over three leaves)
     std::vector<uint8_t> b = readAll(mdx);
     auto get32 = [&](size_t at) { return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24); };
-    size_t leaf = size_t(get32(size_t(get32(544)) * 512)) * 512;
-    ASSERT_EQ(get32(leaf), 40u);
-    for (uint32_t i = 0; i < 40; ++i) {
-      uint32_t r = 40 - i;
-      f.seekp(std::streamoff(leaf + 8 + i * 16));
-      f.write(reinterpret_cast<const char*>(&r), 4);
+    size_t root = size_t(get32(size_t(get32(544)) * 512)) * 512;
+    uint32_t n = get32(root);
+    ASSERT_GE(n, 1u);
+    std::vector<size_t> leaves;
+    for (uint32_t i = 0; i <= n; ++i) leaves.push_back(size_t(get32(root + 8 + i * 16)) * 512);
+    std::fstream f(mdx, std::ios::in | std::ios::out | std::ios::binary);
+    for (size_t leaf : leaves) {
+      uint32_t count = get32(leaf);
+      for (uint32_t i = 0; i < count; ++i) {
+        uint32_t r = get32(leaf + 8 + (count - 1 - i) * 16);
+        f.seekp(std::streamoff(leaf + 8 + i * 16));
+        f.write(reinterpret_cast<const char*>(&r), 4);
+      }
     }
   }
   auto idx = ProductionIndex::open(mdx, table.schema(), table, true);
-  std::vector<uint8_t> old = table.raw(10);
-  table.set(10, "NR", "7");
-  idx->update(10, old.data(), table.record(10));
-  EXPECT_EQ(idx->recnoAt(0, 39), 10u);
-  EXPECT_EQ(idx->positionOf(0, 30, table.record(30)), 10u);  // 40, 39, ... 31, 30
+  std::vector<uint32_t> before = orderOf(*idx, 0);
+  std::vector<uint32_t> moved = {before.back(), before[before.size() / 2], before.front()};
+  for (uint32_t r : moved) {
+    std::vector<uint8_t> old = table.raw(r);
+    table.set(r, "NR", "7");
+    idx->update(r, old.data(), table.record(r));
+  }
+  std::sort(moved.begin(), moved.end());
+  std::vector<uint32_t> after = orderOf(*idx, 0);
+  EXPECT_EQ(std::vector<uint32_t>(after.end() - 3, after.end()), moved);
+  EXPECT_EQ(idx->positionOf(0, before[1], table.record(before[1])), 0u);
   for (const std::string& line : idx->check(table))
     EXPECT_NE(line.find("with the same key"), std::string::npos) << line;
 }
