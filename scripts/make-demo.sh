@@ -11,13 +11,10 @@ build="$2"
 mkdir -p "$dest"/{data,music,newrec,templates,help,backup}
 [ -f "$dest/promenix.ini" ] || cp "$root/data/promenix.ini" "$dest/promenix.ini"
 tool="$build/tools/promenix-data/promenix-data"
-if [ ! -f "$dest/data/records.dbf" ] && [ -x "$tool" ]; then
-  "$tool" init "$dest/data"
+if [ ! -f "$dest/data/records.dbf" ]; then
   "$tool" demo "$dest/data" --songs "$root/data/demo-songs.tsv"
 fi
-if [ -x "$root/scripts/make-demo-music.sh" ] || [ -f "$root/scripts/make-demo-music.sh" ]; then
-  bash "$root/scripts/make-demo-music.sh" "$dest/music"
-fi
+bash "$root/scripts/make-demo-music.sh" "$dest/music" "$root/data/demo-songs.tsv"
 for f in "$root"/data/templates/*.rtf; do
   [ -e "$f" ] && { [ -f "$dest/templates/$(basename "$f")" ] || cp "$f" "$dest/templates/"; }
 done
