@@ -405,12 +405,10 @@ INSTANTIATE_TEST_SUITE_P(Tdbf, TdbfTablesInOurEngine, ::testing::Values("", "bot
                            return std::string(*info.param ? info.param : "as_written");
                          });
 
-// Deeper trees built post by post. Disabled while the index layer fills an
-// interior node up to the tag's max-keys count: TDbf then never descends into
-// that node's right-most child, and the rows below it vanish from TDbf's walk
-// of the tag (2485 of 2500 rows of TITEL, a C(60) tag with 15 keys a node).
-// TDbf's own trees keep interior nodes below max-keys.
-TEST(DeepTrees, DISABLED_TdbfWalksEveryRowOfTagsBuiltPostByPost) {
+// Deeper trees built post by post. TDbf never descends into the right-most
+// child of an interior node that holds the tag's max-keys count of keys (15
+// for TITEL, a C(60) key), so the index must keep interior nodes below it.
+TEST(DeepTrees, TdbfWalksEveryRowOfTagsBuiltPostByPost) {
   REQUIRE_ORACLE();
   fs::path dir = freshDir("grown");
   createFolder(dir);
@@ -419,10 +417,9 @@ TEST(DeepTrees, DISABLED_TdbfWalksEveryRowOfTagsBuiltPostByPost) {
   expectTdbfAccepts(dir, "records.dbf");
 }
 
-// Our changes to a table TDbf wrote: TDbf must still accept every tag.
-// Disabled for the same fault as above: a split of TDbf's TITEL tree leaves an
-// interior node with 15 keys, and TDbf loses the rows of its last child.
-TEST(TdbfTablesChangedByUs, DISABLED_StayReadableInTdbf) {
+// Our changes to a table TDbf wrote: TDbf must still accept every tag (also
+// after splits of TDbf's own interior nodes).
+TEST(TdbfTablesChangedByUs, StayReadableInTdbf) {
   REQUIRE_ORACLE();
   fs::path dir = tdbfTables("tdbf_changed", "");
   {
