@@ -283,7 +283,9 @@ void MdxProductionIndex::checkTag(size_t t, RecordSource& rows, std::vector<bool
   for (uint32_t r : walked)
     if (live[r] && (liveWalk.empty() || hits[r] == 1 || std::find(liveWalk.begin(), liveWalk.end(), r) == liveWalk.end()))
       liveWalk.push_back(r);
-  const std::vector<uint32_t>& mem = tag.order.live();
+  std::vector<uint32_t> mem;
+  mem.reserve(tag.order.size());
+  tag.order.live().forEach([&](uint32_t r) { mem.push_back(r); });
   if (mem.size() != liveWalk.size()) {
     problem("the index shows " + std::to_string(mem.size()) + " rows, but the file holds " +
             std::to_string(liveWalk.size()) + " live records");

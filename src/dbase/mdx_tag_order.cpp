@@ -11,7 +11,6 @@ void MdxTagOrder::reset(uint32_t recordCount) {
   slot_.assign(recordCount, 0);
   state_.assign(recordCount, 0);
   live_.clear();
-  live_.reserve(recordCount);
 }
 
 void MdxTagOrder::grow(uint32_t recno) {
@@ -50,37 +49,34 @@ void MdxTagOrder::appendLive(uint32_t recno) {
 
 size_t MdxTagOrder::lowerBound(uint32_t recno) const {
   const uint8_t* k = key(recno);
-  size_t lo = 0, hi = live_.size();
-  while (lo < hi) {
-    size_t mid = (lo + hi) / 2;
-    uint32_t r = live_[mid];
-    if (order_.compare(key(r), r, k, recno) < 0) lo = mid + 1; else hi = mid;
-  }
-  return lo;
+  return live_.lowerBound([&](uint32_t r) { return order_.compare(key(r), r, k, recno) < 0; });
 }
 
 void MdxTagOrder::addLive(uint32_t recno) {
   if (isLive(recno) || !key(recno)) return;
-  live_.insert(live_.begin() + long(lowerBound(recno)), recno);
+  live_.insert(lowerBound(recno), recno);
   state_[recno - 1] |= kLive;
 }
 
 void MdxTagOrder::removeLive(uint32_t recno) {
   size_t pos = positionOf(recno);
   if (pos == live_.size()) return;
-  live_.erase(live_.begin() + long(pos));
+  live_.erase(pos);
   state_[recno - 1] &= uint8_t(~kLive);
 }
 
 size_t MdxTagOrder::positionOf(uint32_t recno) const {
   if (!isLive(recno)) return live_.size();
   size_t pos = lowerBound(recno);
-  if (pos < live_.size() && live_[pos] == recno) return pos;
+  if (pos < live_.size() && live_.at(pos) == recno) return pos;
   // A tree written by other software may hold keys out of our order (dBase
   // tools disagree about zero in numeric tags); find the record anyway.
-  for (size_t i = 0; i < live_.size(); ++i)
-    if (live_[i] == recno) return i;
-  return live_.size();
+  size_t i = 0, found = live_.size();
+  live_.forEach([&](uint32_t r) {
+    if (r == recno && found == live_.size()) found = i;
+    ++i;
+  });
+  return found;
 }
 
 }  // namespace dbase

@@ -1,10 +1,10 @@
 // dbase::MdxTagOrder: one tag's order of the live records, in memory.
 //
 // Keeps, per record number, the key the tag's tree holds for it, and the live
-// records (deletion flag not '*') in tag order in a plain array, so that row
-// N of the tag is one array access and the position of a record is a binary
-// search over the keys. Inserting or removing a row moves the array's tail
-// (a memmove of at most 4 bytes per row). Keys sit in an arena in the order
+// records (deletion flag not '*') in tag order in an MdxRowList, so that row
+// N of the tag is a short search and one array access, the position of a
+// record is a binary search over the keys, and inserting or removing a row
+// moves at most one block of the list. Keys sit in an arena in the order
 // they were first set (tag order when loaded, so loading writes it straight
 // through); a record's slot is reused when its key changes.
 #pragma once
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mdx_key_order.h"
+#include "mdx_row_list.h"
 
 namespace dbase {
 
@@ -25,8 +26,8 @@ class MdxTagOrder {
   void reset(uint32_t recordCount);
 
   size_t size() const { return live_.size(); }
-  uint32_t at(size_t pos) const { return live_[pos]; }
-  const std::vector<uint32_t>& live() const { return live_; }
+  uint32_t at(size_t pos) const { return live_.at(pos); }
+  const MdxRowList& live() const { return live_; }
 
   // The key the tree holds for `recno`, or nullptr.
   const uint8_t* key(uint32_t recno) const;
@@ -51,7 +52,7 @@ class MdxTagOrder {
   std::vector<uint8_t> arena_;  // key slots of `length` bytes
   std::vector<uint32_t> slot_;  // per record: 1 + slot in the arena, 0 = none
   std::vector<uint8_t> state_;  // per record: kHasKey | kLive
-  std::vector<uint32_t> live_;
+  MdxRowList live_;
 };
 
 }  // namespace dbase
