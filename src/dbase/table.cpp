@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "collation.h"
 #include "field_value.h"
 #include "shared_table.h"
 #include "table_impl.h"
@@ -508,6 +509,32 @@ void Table::remove() {
   d_->t->deleteRecord(d_->recno, this);
 }
 
+namespace {
+
+// What a tag orders by, when that is one field (possibly upper-cased).
+struct TagField {
+  std::string name;
+  bool upper = false;
+};
+
+TagField tagField(std::string_view expression) {
+  std::string e;
+  for (char c : expression)
+    if (c != ' ') e += char(upper1252(uint8_t(c)));
+  if (e.size() > 7 && e.compare(0, 6, "UPPER(") == 0 && e.back() == ')')
+    return {e.substr(6, e.size() - 7), true};
+  return {e, false};
+}
+
+// The number a locate looks for, when a not-found after bisecting a tag on
+// the field can be trusted: a whole number other than zero, small enough to
+// be exact in binary floating point. Blank and unreadable fields count as
+// zero, and fractions may be rounded differently by the index keys, so those
+// searches always end with a scan.
+bool trustedNumber(double x) { return x != 0 && std::fabs(x) < 1e15 && x == std::floor(x); }
+
+}  // namespace
+
 bool Table::locate(std::string_view field, std::string_view value, bool ignoreCase, bool partialKey) {
   SharedTable& t = openTable(*d_);
   postPending(*this);
@@ -520,24 +547,42 @@ bool Table::locate(std::string_view field, std::string_view value, bool ignoreCa
     d_->emit(Change::RowMoved);
     return true;
   };
+  // Does the selected tag order the rows by exactly this field?
+  TagField by;
+  bool descending = false;
+  if (tag >= 0) {
+    const TagDef& def = t.index()->tag(size_t(tag));
+    by = tagField(def.expression);
+    descending = def.descending;
+    if (!sameName(by.name, f.name)) by.name.clear();
+  }
+  // First position whose row is not before the sought value in tag order;
+  // `before(pos)` says the row at pos sorts before it.
+  auto bisect = [&](auto before) {
+    size_t lo = 0, hi = n;
+    while (lo < hi) {
+      size_t mid = lo + (hi - lo) / 2;
+      if (before(mid))
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return lo;
+  };
+
   if (f.type == 'N' || f.type == 'F') {
     double x = 0;
     if (!parseNumber(value, x)) return false;
     auto valueAt = [&](size_t pos) { return fieldNumber(f, t.rec(t.orderAt(tag, pos))); };
-    // With a tag on exactly this field the rows are sorted by it: bisect,
-    // then make sure the row found is the first with the value.
-    if (tag >= 0 && sameName(t.index()->tag(size_t(tag)).expression, f.name)) {
-      bool descending = t.index()->tag(size_t(tag)).descending;
-      size_t lo = 0, hi = n;
-      while (lo < hi) {
-        size_t mid = lo + (hi - lo) / 2;
-        double v = valueAt(mid);
-        if (descending ? v > x : v < x)
-          lo = mid + 1;
-        else
-          hi = mid;
-      }
+    if (!by.name.empty() && !by.upper) {
+      size_t lo = bisect([&](size_t pos) {
+        double v = valueAt(pos);
+        return descending ? v > x : v < x;
+      });
       if (lo < n && valueAt(lo) == x && (lo == 0 || valueAt(lo - 1) != x)) return found(lo);
+      // The rows around the gap confirm that no row holds the value.
+      bool gap = (lo == n || valueAt(lo) != x) && (lo == 0 || valueAt(lo - 1) != x);
+      if (gap && trustedNumber(x)) return false;
     }
     for (size_t pos = 0; pos < n; ++pos)
       if (valueAt(pos) == x) return found(pos);
@@ -548,9 +593,34 @@ bool Table::locate(std::string_view field, std::string_view value, bool ignoreCa
   if (partialKey && value.empty()) return n > 0 && found(0);
   if (f.type == 'C') {
     if (value.size() > f.length) return false;
+    auto matchesAt = [&](size_t pos) {
+      return textMatches(t.rec(t.orderAt(tag, pos)) + f.offset, f.length, value, ignoreCase, partialKey);
+    };
+    // Keys are compared byte by byte through a weight table in which every
+    // byte has its own rank, so the rows whose key begins with given bytes
+    // stand together in the tag: a tag on the field serves a search that
+    // respects case, a tag on UPPER(field) one that ignores it.
+    if (!by.name.empty() && by.upper == ignoreCase) {
+      Collation collation(t.schema().languageDriver);
+      std::string sought(value);
+      if (!partialKey) sought.resize(f.length, ' ');
+      if (ignoreCase)
+        for (char& c : sought) c = char(upper1252(uint8_t(c)));
+      const auto* v = reinterpret_cast<const uint8_t*>(sought.data());
+      size_t lo = bisect([&](size_t pos) {
+        const uint8_t* text = t.rec(t.orderAt(tag, pos)) + f.offset;
+        uint8_t key[256];
+        for (size_t i = 0; i < sought.size(); ++i) key[i] = ignoreCase ? upper1252(text[i]) : text[i];
+        int c = collation.compare(key, v, sought.size());
+        return descending ? c > 0 : c < 0;
+      });
+      if (lo < n && matchesAt(lo) && (lo == 0 || !matchesAt(lo - 1))) return found(lo);
+      // A prefix that no key begins with is absent; an exact search may
+      // still meet a field padded with zero bytes, which only a scan finds.
+      if (partialKey && (lo == n || !matchesAt(lo)) && (lo == 0 || !matchesAt(lo - 1))) return false;
+    }
     for (size_t pos = 0; pos < n; ++pos)
-      if (textMatches(t.rec(t.orderAt(tag, pos)) + f.offset, f.length, value, ignoreCase, partialKey))
-        return found(pos);
+      if (matchesAt(pos)) return found(pos);
     return false;
   }
   for (size_t pos = 0; pos < n; ++pos) {
