@@ -69,6 +69,7 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, bool writable) {
   }
   // A trailing partial page is not part of any block.
   f->image_.resize(f->image_.size() / kPageSize * kPageSize);
+  f->leftDirty_ = f->image_[kDirtyMarkOffset] == kDirtyMark;
   f->parse();
   return f;
 }
@@ -263,24 +264,81 @@ void MdxFile::writeBytes(uint64_t offset, const uint8_t* data, size_t n) {
   }
 }
 
-void MdxFile::commit() {
+void MdxFile::putMark(uint8_t value) {
+  image_[kDirtyMarkOffset] = value;
+  writeBytes(kDirtyMarkOffset, &image_[kDirtyMarkOffset], 1);
+}
+
+void MdxFile::setDirtyMark() {
+  if (markSet_ || fd_ < 0 || !writable_) return;
+  putMark(kDirtyMark);
+  markSet_ = true;
+  markSynced_ = false;
+}
+
+void MdxFile::defer() {
   if (!writable_) fail("the index is open read-only");
+  if (!hasUncommitted()) return;
+  setDirtyMark();
+  if (dirty_.size() > kMaxDirtyBlocks) writeBehind();
+}
+
+void MdxFile::writeBehind() {
+  if (!writable_) fail("the index is open read-only");
+  if (!hasUncommitted()) return;
+  setDirtyMark();
+  // The mark must be on disk before any block that it covers.
+  if (!markSynced_) {
+    sync();
+    markSynced_ = true;
+  }
   std::vector<uint32_t> pages(dirty_.begin(), dirty_.end());
   std::sort(pages.begin(), pages.end());
-  for (uint32_t page : pages)
-    writeBytes(uint64_t(page) * kPageSize, image_.data() + size_t(page) * kPageSize, blockBytes());
+  // Runs of adjacent blocks go out in one write.
+  for (size_t i = 0; i < pages.size();) {
+    size_t j = i + 1;
+    while (j < pages.size() && pages[j] == pages[j - 1] + blockPages_) ++j;
+    writeBytes(uint64_t(pages[i]) * kPageSize, image_.data() + size_t(pages[i]) * kPageSize,
+               size_t(j - i) * blockBytes());
+    i = j;
+  }
   dirty_.clear();
   if (headerDirty_) writeBytes(0, image_.data(), 48);
   headerDirty_ = false;
 }
 
+void MdxFile::flush(bool keepMark) {
+  if (fd_ < 0 || !writable_) return;
+  if (keepMark) {
+    setDirtyMark();
+    sync();
+    return;
+  }
+  writeBehind();
+  sync();
+  if (markSet_) {
+    // The blocks are durable; a lost clear only costs a rebuild at the next open.
+    putMark(0);
+    markSet_ = markSynced_ = false;
+  }
+}
+
 void MdxFile::writeAll() {
-  if (fd_ < 0) {
+  const bool created = fd_ < 0;
+  if (created) {
     fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) fail("cannot create the index: " + errnoText());
     writable_ = true;
   }
   if (!writable_) fail("the index is open read-only");
+  // The file is rewritten in place: the mark goes first and durably, so that
+  // a crash part-way leaves a file the next open knows to rebuild.
+  if (!created && !markSynced_) {
+    putMark(kDirtyMark);
+    sync();
+  }
+  markSet_ = markSynced_ = true;
+  image_[kDirtyMarkOffset] = kDirtyMark;
   if (::ftruncate(fd_, off_t(image_.size())) != 0) fail("cannot write the index: " + errnoText());
   writeBytes(0, image_.data(), image_.size());
   dirty_.clear();

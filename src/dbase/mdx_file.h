@@ -23,9 +23,19 @@
 // of the next one (0 ends it); the header keeps the head and the count.
 // Nothing else reuses them, so other programs that only append stay safe.
 //
-// The whole file is held in memory; changes mark their blocks, and commit()
-// writes exactly the marked blocks and the header's counters. Every access is
-// checked against the file's size: a damaged file throws Error naming it.
+// The whole file is held in memory; changes mark their blocks in memory and
+// are written behind: defer() only notes them, and writeBehind() (at flush,
+// close, or when more than kMaxDirtyBlocks have piled up) writes the marked
+// blocks and the header's counters in one pass. Every access is checked
+// against the file's size: a damaged file throws Error naming it.
+//
+// Crash safety of the deferred writes: before the first change after a clean
+// state reaches the file, header byte 47 (reserved, 0 in every file other
+// software writes and ignored by it) is set to kDirtyMark on disk; it is made
+// durable before any block is written and cleared only after a complete
+// write-behind has been made durable. A file whose mark is set was left by a
+// writer that had not finished (it crashed, or is still at work in another
+// process): its trees may be stale or half written, and leftDirty() says so.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +67,9 @@ class MdxFile {
   static constexpr uint32_t kPageSize = 512;
   static constexpr size_t kMaxTags = 47;
   static constexpr uint32_t kFirstBlockPage = 4;
+  static constexpr size_t kDirtyMarkOffset = 47;
+  static constexpr uint8_t kDirtyMark = 0x01;
+  static constexpr size_t kMaxDirtyBlocks = 1024;
 
   // Reads the whole file and checks the header, the tag table and the tag
   // headers (not the trees). Throws Error naming the file on any fault.
@@ -109,16 +122,27 @@ class MdxFile {
   // Forgets the free chain (used when it is found damaged).
   void dropFreeChain();
 
-  // Writes the marked blocks and the header in place.
-  void commit();
-  // Forgets uncommitted changes (the in-memory image is then unreliable).
+  // True when the file carried the dirty mark when it was opened.
+  bool leftDirty() const { return leftDirty_; }
+  // After a change: sets the dirty mark on disk (once) and writes the marked
+  // blocks only when too many have piled up.
+  void defer();
+  // Sets the dirty mark on disk if it is not set yet (also after a change
+  // failed half-way, so that the next open knows the trees are unreliable).
+  void setDirtyMark();
   bool hasUncommitted() const { return !dirty_.empty() || headerDirty_; }
-  // Replaces the file's whole content with the image (create, rebuild).
+  // Writes every marked block and the header, makes them durable and clears
+  // the dirty mark. With `keepMark` (the image holds a change that failed
+  // half-way) nothing is written and the mark stays.
+  void flush(bool keepMark = false);
+  // Replaces the file's whole content with the image (create, rebuild); the
+  // file keeps the dirty mark until the next flush().
   void writeAll();
   // Takes over the content of `other` (a fresh file), keeping this file's
   // handle, so that locks held on it stay; then writeAll().
   void replaceContent(MdxFile& other);
-  void sync();
+  // Marks the image read-only (an image built in memory for a reader).
+  void setReadOnly() { writable_ = false; }
 
  private:
   MdxFile() = default;
@@ -126,6 +150,9 @@ class MdxFile {
   [[noreturn]] void fail(const std::string& what) const;
   void markDirty(uint32_t page);
   void writeBytes(uint64_t offset, const uint8_t* data, size_t n);
+  void writeBehind();
+  void putMark(uint8_t value);
+  void sync();
 
   std::string path_;
   int fd_ = -1;
@@ -135,6 +162,9 @@ class MdxFile {
   std::vector<MdxTagHeader> tags_;
   std::unordered_set<uint32_t> dirty_;
   bool headerDirty_ = false;
+  bool leftDirty_ = false;
+  bool markSet_ = false;     // this object set the mark on disk
+  bool markSynced_ = false;  // ... and made it durable
 };
 
 }  // namespace dbase

@@ -84,11 +84,35 @@ std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, cons
 std::unique_ptr<MdxProductionIndex> MdxProductionIndex::load(std::unique_ptr<MdxFile> file, const Schema& schema,
                                                              RecordSource& rows, bool writable) {
   std::unique_ptr<MdxProductionIndex> idx(new MdxProductionIndex);
-  idx->file_ = std::move(file);
   idx->schema_ = schema;
   idx->writable_ = writable;
+  idx->leftDirty_ = file->leftDirty();
+  if (idx->leftDirty_) {
+    // A writer did not finish: trust the records, not the trees.
+    std::vector<TagDef> defs;
+    for (const MdxTagHeader& h : file->tags()) defs.push_back({h.name, h.expression, h.descending()});
+    idx->file_ = build(file->path(), schema, defs, rows, file->tableName());
+    idx->stale_ = std::move(file);
+  } else {
+    idx->file_ = std::move(file);
+  }
   idx->loadTags(rows);
   return idx;
+}
+
+MdxProductionIndex::~MdxProductionIndex() {
+  // Errors cannot be reported here; a mark left set makes the next open
+  // rebuild from the records.
+  try {
+    if (writable_ && !stale_) file_->flush(broken_);
+  } catch (...) {
+  }
+}
+
+void MdxProductionIndex::takeOverStaleFile() {
+  if (!stale_) return;
+  stale_->replaceContent(*file_);
+  file_ = std::move(stale_);
 }
 
 void MdxProductionIndex::loadTags(RecordSource& rows) {
@@ -174,6 +198,7 @@ void MdxProductionIndex::remove(uint32_t recno, const uint8_t*) { apply(recno, n
 void MdxProductionIndex::apply(uint32_t recno, const uint8_t* record, bool live) {
   requireWritable();
   if (recno == 0) throw Error(file_->path(), "record number 0 does not exist");
+  takeOverStaleFile();
   try {
     for (size_t t = 0; t < tags_.size(); ++t) {
       Tag& tag = *tags_[t];
@@ -194,9 +219,13 @@ void MdxProductionIndex::apply(uint32_t recno, const uint8_t* record, bool live)
       }
       if (live) o.addLive(recno);
     }
-    if (file_->hasUncommitted()) file_->commit();
+    file_->defer();
   } catch (const Error&) {
     broken_ = true;
+    try {
+      file_->setDirtyMark();
+    } catch (const Error&) {
+    }
     throw;
   }
 }
@@ -206,13 +235,14 @@ void MdxProductionIndex::rebuild(RecordSource& rows) {
   std::vector<TagDef> defs;
   for (const auto& t : tags_) defs.push_back(t->def);
   std::unique_ptr<MdxFile> fresh = build(file_->path(), schema_, defs, rows, file_->tableName());
+  if (stale_) file_ = std::move(stale_);
   file_->replaceContent(*fresh);
   broken_ = false;
   loadTags(rows);
 }
 
 void MdxProductionIndex::flush() {
-  if (writable_) file_->sync();
+  if (writable_ && !stale_) file_->flush(broken_);
 }
 
 // ---------------------------------------------------------------- check

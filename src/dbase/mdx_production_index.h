@@ -2,8 +2,10 @@
 //
 // At open every tag's tree is walked once (checked as it goes) and its live
 // records are kept in tag order in memory (MdxTagOrder). Changes go to the
-// tree pages in place and to the memory order together; only touched blocks
-// are written.
+// tree pages (in the memory image) and to the memory order together; only
+// touched blocks are written, behind, by MdxFile (see its dirty mark). A file
+// found with the dirty mark set is not walked: its image is built afresh from
+// the records and written over the file at the first change.
 //
 // Deleted records: like dBase, a record marked deleted keeps its keys in
 // every tag's tree until the table is packed and the index rebuilt; remove()
@@ -60,6 +62,8 @@ class MdxProductionIndex final : public ProductionIndex {
   void remove(uint32_t recno, const uint8_t* record) override;
   void rebuild(RecordSource& rows) override;
   void flush() override;
+  bool wasLeftDirty() const override { return leftDirty_; }
+  ~MdxProductionIndex() override;
   std::vector<std::string> check(RecordSource& rows) const override;
 
  private:
@@ -73,6 +77,9 @@ class MdxProductionIndex final : public ProductionIndex {
   void loadTags(RecordSource& rows);
   void apply(uint32_t recno, const uint8_t* record, bool live);
   void requireWritable() const;
+  // Before a change: a file found dirty is replaced by the image built from
+  // the records.
+  void takeOverStaleFile();
   void checkTag(size_t t, RecordSource& rows, std::vector<bool>& seen, std::vector<std::string>& out) const;
 
   std::unique_ptr<MdxFile> file_;
@@ -80,6 +87,10 @@ class MdxProductionIndex final : public ProductionIndex {
   std::vector<std::unique_ptr<Tag>> tags_;
   bool writable_ = false;
   bool broken_ = false;
+  bool leftDirty_ = false;
+  // The file as opened while file_ is an image built from the records (the
+  // file carried the dirty mark); null otherwise.
+  std::unique_ptr<MdxFile> stale_;
   std::vector<uint8_t> key_;
 };
 

@@ -5,8 +5,18 @@
 // records, so that a cursor can move by position and a grid can show row N
 // of 50,000 without walking the tree. The record layer calls insert, update
 // and remove after it has written a record; they change the affected B-tree
-// pages in place (the file is never rewritten for a post). Keys with equal
-// values are ordered by record number.
+// pages in memory, and the changed pages are written in place (the file is
+// never rewritten for a post) at flush(), at close, or when many have piled
+// up. Keys with equal values are ordered by record number.
+//
+// Crash safety: while written changes are pending, the file carries a dirty
+// mark (set on disk before the first pending change, cleared after a
+// complete, durable flush). An index opened with the mark set was left by a
+// writer that crashed (or is still writing in another process):
+// wasLeftDirty() is then true, the index shows orders computed from the
+// records (not from the stale trees), and the file is rewritten from the
+// records at the first change or rebuild(). The record layer may call
+// rebuild() at once when it holds the table alone; it need not.
 //
 // Errors (a damaged file, pages outside the file, a cycle in a tree, an
 // expression that names an unknown field) are thrown as dbase::Error.
@@ -70,8 +80,12 @@ class ProductionIndex {
 
   // Recomputes every tag from the live records of `rows`.
   virtual void rebuild(RecordSource& rows) = 0;
-  // Makes every change durable (fsync).
+  // Writes every pending change, makes it durable (fsync) and clears the
+  // dirty mark. The index flushes itself when it is destroyed, too.
   virtual void flush() = 0;
+  // True when the file carried the dirty mark when this index opened it (see
+  // above): its trees were not trusted and the orders come from the records.
+  virtual bool wasLeftDirty() const { return false; }
   // Compares every tag with the live records of `rows`; one line per problem,
   // empty when the index is consistent.
   virtual std::vector<std::string> check(RecordSource& rows) const = 0;

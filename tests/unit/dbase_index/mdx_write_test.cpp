@@ -172,10 +172,20 @@ TEST_F(MdxWrite, AUniqueTreeShrinksToOneLeaf) {
 
 TEST_F(MdxWrite, APostWritesOnlyThePagesItTouches) {
   auto idx = createWith(3000);
+  idx->flush();
   std::vector<uint8_t> before = readAll(mdx);
+  EXPECT_EQ(before[47], 0);
   uint32_t r = appendRandom();
   idx->insert(r, table.record(r));
+  // Written behind: until the flush only the dirty mark has reached the file.
+  std::vector<uint8_t> pending = readAll(mdx);
+  ASSERT_EQ(pending.size(), before.size());
+  EXPECT_EQ(pending[47], 1);
+  pending[47] = 0;
+  EXPECT_TRUE(pending == before);
+  idx->flush();
   std::vector<uint8_t> after = readAll(mdx);
+  EXPECT_EQ(after[47], 0);
   ASSERT_GE(after.size(), before.size());
   size_t changedPages = 0;
   for (size_t p = 0; p < before.size() / 512; ++p)
@@ -188,6 +198,7 @@ TEST_F(MdxWrite, APostWritesOnlyThePagesItTouches) {
   before = after;
   table.setDeleted(r, true);
   idx->remove(r, table.record(r));
+  idx->flush();
   EXPECT_EQ(readAll(mdx), before);
   expectReferenceOrders(*idx);
   expectClean(*idx);

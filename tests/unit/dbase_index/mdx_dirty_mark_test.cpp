@@ -1,0 +1,140 @@
+// Pending writes and the dirty mark: a crash before a flush never leaves a
+// stale index that a later open trusts.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "dbase/production_index.h"
+#include "index_fixture.h"
+
+namespace dbase {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::IndexFixture;
+
+uint8_t markByte(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  in.seekg(47);
+  return uint8_t(in.get());
+}
+
+class MdxDirtyMark : public ::testing::Test, public IndexFixture {
+ protected:
+  fs::path dir = testing::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::string mdx = (dir / "t.mdx").string();
+
+  void SetUp() override {
+    for (int i = 0; i < 600; ++i) appendRandom();
+    ProductionIndex::create(mdx, table.schema(), tagDefs(), table)->flush();
+  }
+
+  // `changes` random posts (appends, edits, deletes) to the table, given to
+  // `idx` when it is not null.
+  void post(ProductionIndex* idx, int changes) {
+    for (int i = 0; i < changes; ++i) {
+      uint32_t r = 1 + rng() % table.recordCount();
+      if (i % 3 == 0) {
+        r = appendRandom();
+        if (idx) idx->insert(r, table.record(r));
+      } else if (i % 7 == 1 && !table.deleted(r)) {
+        table.setDeleted(r, true);
+        if (idx) idx->remove(r, table.record(r));
+      } else if (!table.deleted(r)) {
+        std::vector<uint8_t> old = table.raw(r);
+        changeRandom(r);
+        if (idx) idx->update(r, old.data(), table.record(r));
+      }
+    }
+  }
+
+  // The same posts in a child process that dies without flushing or closing
+  // the index (a crash); the parent's table gets the same records.
+  void postAndCrash(int changes) {
+    std::mt19937 saved = rng;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      auto idx = ProductionIndex::open(mdx, table.schema(), table, true);
+      post(idx.get(), changes);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    rng = saved;
+    post(nullptr, changes);
+  }
+
+  void expectClean(const ProductionIndex& idx) {
+    for (const std::string& line : idx.check(table)) ADD_FAILURE() << line;
+  }
+};
+
+TEST_F(MdxDirtyMark, AChangeSetsTheMarkAndAFlushClearsIt) {
+  auto idx = ProductionIndex::open(mdx, table.schema(), table, true);
+  EXPECT_FALSE(idx->wasLeftDirty());
+  EXPECT_EQ(markByte(mdx), 0);
+  post(idx.get(), 10);
+  EXPECT_EQ(markByte(mdx), 1);
+  idx->flush();
+  EXPECT_EQ(markByte(mdx), 0);
+  // Closing flushes too.
+  post(idx.get(), 10);
+  EXPECT_EQ(markByte(mdx), 1);
+  idx.reset();
+  EXPECT_EQ(markByte(mdx), 0);
+  auto again = ProductionIndex::open(mdx, table.schema(), table, true);
+  EXPECT_FALSE(again->wasLeftDirty());
+  expectReferenceOrders(*again);
+  expectClean(*again);
+}
+
+// A few posts and many, in a table with deleted rows.
+TEST_F(MdxDirtyMark, ACrashBeforeTheFlushIsReportedAndRepaired) {
+  for (int changes : {5, 4000}) {
+    SCOPED_TRACE(changes);
+    postAndCrash(changes);
+    EXPECT_EQ(markByte(mdx), 1);
+    {
+      // A reader sees the records' order, and leaves the file alone.
+      auto reader = ProductionIndex::open(mdx, table.schema(), table, false);
+      EXPECT_TRUE(reader->wasLeftDirty());
+      expectReferenceOrders(*reader);
+    }
+    EXPECT_EQ(markByte(mdx), 1);
+    auto idx = ProductionIndex::open(mdx, table.schema(), table, true);
+    EXPECT_TRUE(idx->wasLeftDirty());
+    expectReferenceOrders(*idx);
+    // The first change writes the file from the records.
+    post(idx.get(), 3);
+    expectReferenceOrders(*idx);
+    idx.reset();
+    EXPECT_EQ(markByte(mdx), 0);
+    auto again = ProductionIndex::open(mdx, table.schema(), table, true);
+    EXPECT_FALSE(again->wasLeftDirty());
+    expectReferenceOrders(*again);
+    expectClean(*again);
+  }
+}
+
+TEST_F(MdxDirtyMark, RebuildRepairsALeftDirtyFile) {
+  postAndCrash(50);
+  auto idx = ProductionIndex::open(mdx, table.schema(), table, true);
+  ASSERT_TRUE(idx->wasLeftDirty());
+  idx->rebuild(table);
+  idx->flush();
+  EXPECT_EQ(markByte(mdx), 0);
+  idx.reset();
+  auto again = ProductionIndex::open(mdx, table.schema(), table, false);
+  EXPECT_FALSE(again->wasLeftDirty());
+  expectReferenceOrders(*again);
+  expectClean(*again);
+}
+
+}  // namespace
+}  // namespace dbase
