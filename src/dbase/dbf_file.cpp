@@ -162,11 +162,13 @@ std::string buildDbfHeader(const DbfHeader& header, const Schema& schema) {
   return out;
 }
 
-void writeCountAndDate(PosixFile& file, uint32_t recordCount) {
-  uint8_t b[7];
-  putToday(b);
-  put32(b + 3, recordCount);
-  file.writeAt(1, b, sizeof b);
+void writeCountAndDate(PosixFile& file, uint32_t recordCount, std::array<uint8_t, 7>* lastWritten) {
+  std::array<uint8_t, 7> b{};
+  putToday(b.data());
+  put32(b.data() + 3, recordCount);
+  if (lastWritten && *lastWritten == b) return;
+  file.writeAt(1, b.data(), b.size());
+  if (lastWritten) *lastWritten = b;
 }
 
 }  // namespace dbase

@@ -16,6 +16,7 @@
 // the file's size before it is used.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ Schema makeTableSchema(const std::string& file, const std::vector<Field>& fields
 std::string buildDbfHeader(const DbfHeader& header, const Schema& schema);
 
 // Rewrites bytes 1..7 of the header: today's date and the record count.
-void writeCountAndDate(PosixFile& file, uint32_t recordCount);
+// With `lastWritten` (the bytes this process wrote there last, all zero at
+// first) the write is skipped when they would not change: an edit or a
+// delete on the same day leaves the header alone.
+void writeCountAndDate(PosixFile& file, uint32_t recordCount, std::array<uint8_t, 7>* lastWritten = nullptr);
 
 }  // namespace dbase

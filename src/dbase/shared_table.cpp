@@ -154,11 +154,12 @@ void SharedTable::load(bool exclusive) {
   schema_ = std::move(schema);
   data_ = std::move(data);
   memo_ = std::move(memo);
-  live_.clear();
   memoRefs_.clear();
   memoRefsBuilt_ = false;
-  for (uint32_t r = 1; r <= header_.recordCount; ++r)
-    if (rec(r)[0] != '*') live_.push_back(r);
+  headerWritten_ = {};
+  std::vector<bool> live(header_.recordCount);
+  for (uint32_t r = 1; r <= header_.recordCount; ++r) live[r - 1] = rec(r)[0] != '*';
+  live_.assign(live);
   index_.reset();
   std::string mdx = sibling("mdx");
   if (header_.mdxFlag != 0 && fileExists(mdx))
@@ -202,10 +203,7 @@ void SharedTable::takeWriterLock() {
 // ---- Reading -----------------------------------------------------------------
 
 size_t SharedTable::orderPos(int tag, uint32_t recno) const {
-  if (tag < 0) {
-    auto it = std::lower_bound(live_.begin(), live_.end(), recno);
-    return (it != live_.end() && *it == recno) ? size_t(it - live_.begin()) : live_.size();
-  }
+  if (tag < 0) return live_.positionOf(recno);
   if (!isLive(recno)) return index_->size(size_t(tag));
   return index_->positionOf(size_t(tag), recno, rec(recno));
 }
@@ -270,7 +268,8 @@ void SharedTable::countMemoRefs(const uint8_t* record, int delta) {
 bool SharedTable::memoBlockShared(uint32_t block) {
   if (!memoRefsBuilt_) {
     memoRefsBuilt_ = true;
-    for (uint32_t r : live_) countMemoRefs(rec(r), +1);
+    for (uint32_t r = 1; r <= header_.recordCount; ++r)
+      if (isLive(r)) countMemoRefs(rec(r), +1);
   }
   auto it = memoRefs_.find(block);
   return it != memoRefs_.end() && it->second > 1;
@@ -285,10 +284,10 @@ uint32_t SharedTable::appendRecord(std::vector<uint8_t>& record, const std::map<
   std::vector<uint8_t> out(record);
   out.push_back(0x1A);
   dbf_.writeAt(header_.recordOffset(recno), out.data(), out.size());
-  writeCountAndDate(dbf_, recno);
+  writeCountAndDate(dbf_, recno, &headerWritten_);
   data_.insert(data_.end(), record.begin(), record.end());
   header_.recordCount = recno;
-  live_.push_back(recno);
+  live_.append(true);
   countMemoRefs(rec(recno), +1);
   ++generation_;
   if (index_) index_->insert(recno, rec(recno));
@@ -306,7 +305,7 @@ void SharedTable::updateRecord(uint32_t recno, std::vector<uint8_t>& record, con
     RangeLock lock(dbf_, kAppendLockByte - recno, !exclusive_, "the row");
     dbf_.writeAt(header_.recordOffset(recno), record.data(), record.size());
   }
-  writeCountAndDate(dbf_, header_.recordCount);
+  writeCountAndDate(dbf_, header_.recordCount, &headerWritten_);
   std::memcpy(data_.data() + size_t(recno - 1) * schema_.recordLength, record.data(), record.size());
   countMemoRefs(old.data(), -1);
   countMemoRefs(rec(recno), +1);
@@ -329,9 +328,9 @@ void SharedTable::deleteRecord(uint32_t recno, Table* origin) {
     RangeLock lock(dbf_, kAppendLockByte - recno, !exclusive_, "the row");
     dbf_.writeAt(header_.recordOffset(recno), &star, 1);
   }
-  writeCountAndDate(dbf_, header_.recordCount);
+  writeCountAndDate(dbf_, header_.recordCount, &headerWritten_);
   data_[size_t(recno - 1) * schema_.recordLength] = star;
-  live_.erase(std::lower_bound(live_.begin(), live_.end(), recno));
+  live_.kill(recno);
   countMemoRefs(old.data(), -1);
   ++generation_;
   if (index_) index_->remove(recno, old.data());
@@ -395,7 +394,8 @@ void SharedTable::pack(Table* origin, bool keepRows) {
     if (hasMemo) memoOut = PosixFile(copyDbt, PosixFile::Mode::CreateNew);
     if (keepRows) {
       data.reserve(live_.size() * schema_.recordLength);
-      for (uint32_t r : live_) {
+      for (uint32_t r = 1; r <= header_.recordCount; ++r) {
+        if (!isLive(r)) continue;
         const uint8_t* src = rec(r);
         size_t at = data.size();
         data.insert(data.end(), src, src + schema_.recordLength);
@@ -527,7 +527,8 @@ std::vector<std::string> SharedTable::check() {
   std::vector<std::string> problems;
   if (index_) problems = index_->check(*this);
   std::unordered_map<uint32_t, uint32_t> firstUser;  // memo block -> record
-  for (uint32_t r : live_) {
+  for (uint32_t r = 1; r <= header_.recordCount; ++r) {
+    if (!isLive(r)) continue;
     for (const Field& f : schema_.fields) {
       if (f.type != 'M') continue;
       uint32_t block = 0;

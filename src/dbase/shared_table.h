@@ -13,6 +13,7 @@
 // a record pointing at an unwritten memo.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "dbf_file.h"
+#include "live_rows.h"
 #include "memo_file.h"
 #include "posix_file.h"
 #include "production_index.h"
@@ -51,9 +53,7 @@ class SharedTable final : public RecordSource {
   const std::string& dbfPath() const { return dbfPath_; }
   const Schema& schema() const { return schema_; }
   const uint8_t* rec(uint32_t recno) const { return data_.data() + size_t(recno - 1) * schema_.recordLength; }
-  bool isLive(uint32_t recno) const {
-    return recno >= 1 && recno <= header_.recordCount && rec(recno)[0] != '*';
-  }
+  bool isLive(uint32_t recno) const { return live_.isLive(recno); }
   ProductionIndex* index() const { return index_.get(); }
   MemoFile* memo() const { return memo_.get(); }
   // Bumped by every change; cursors use it to keep cached positions.
@@ -61,7 +61,7 @@ class SharedTable final : public RecordSource {
 
   // Rows in order `tag` (-1: stored order).
   size_t orderSize(int tag) const { return tag < 0 ? live_.size() : index_->size(size_t(tag)); }
-  uint32_t orderAt(int tag, size_t pos) const { return tag < 0 ? live_[pos] : index_->recnoAt(size_t(tag), pos); }
+  uint32_t orderAt(int tag, size_t pos) const { return tag < 0 ? live_.at(pos) : index_->recnoAt(size_t(tag), pos); }
   size_t orderPos(int tag, uint32_t recno) const;
 
   std::string memoText(const Field& f, const uint8_t* record) const;
@@ -93,12 +93,13 @@ class SharedTable final : public RecordSource {
 
   std::string folder_, fileName_, key_, dbfPath_, stem_, extCase_;
   DbfHeader header_;
+  std::array<uint8_t, 7> headerWritten_{};  // count and date this process last wrote
   Schema schema_;
   PosixFile dbf_;
   std::unique_ptr<MemoFile> memo_;
   std::unique_ptr<ProductionIndex> index_;
   std::vector<uint8_t> data_;
-  std::vector<uint32_t> live_;
+  LiveRows live_;
   std::vector<Table*> cursors_;
   bool exclusive_ = false;
   int writers_ = 0;
