@@ -22,6 +22,7 @@ class KeyOrder {
   uint16_t length() const { return length_; }
   char type() const { return type_; }
   bool descending() const { return descending_; }
+  const Collation& collation() const { return collation_; }
 
   // Order of two keys alone: <0, 0, >0 in tag order.
   int compareKeys(const uint8_t* a, const uint8_t* b) const {

@@ -21,6 +21,53 @@ std::string upperAscii(std::string_view s) {
 
 bool isLiveRecord(const uint8_t* record) { return record[0] != '*'; }
 
+// Indexes into `live` (and the keys at `keys`, one per live record) in tag
+// order. Character keys are mapped through the collation once into sort keys
+// (weights, inverted for a descending tag, then the record number big-endian)
+// that compare with memcmp; the first 8 bytes sit beside the index so most
+// comparisons never leave the array being sorted.
+std::vector<uint32_t> sortedEntries(const KeyOrder& order, const uint8_t* keys, const std::vector<uint32_t>& live) {
+  const size_t n = live.size(), len = order.length();
+  std::vector<uint32_t> idx(n);
+  std::iota(idx.begin(), idx.end(), 0u);
+  if (order.type() != 'C') {
+    std::sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) {
+      return order.compare(keys + size_t(a) * len, live[a], keys + size_t(b) * len, live[b]) < 0;
+    });
+    return idx;
+  }
+  const size_t stride = len + 4;
+  std::vector<uint8_t> sortKeys(n * stride + 8, 0);
+  const Collation& collation = order.collation();
+  const uint8_t flip = order.descending() ? 0xFF : 0x00;
+  for (size_t i = 0; i < n; ++i) {
+    uint8_t* d = sortKeys.data() + i * stride;
+    const uint8_t* k = keys + i * len;
+    for (size_t j = 0; j < len; ++j) d[j] = uint8_t(collation.weight(k[j]) ^ flip);
+    for (int b = 0; b < 4; ++b) d[len + size_t(b)] = uint8_t(live[i] >> (24 - 8 * b));
+  }
+  struct Item {
+    uint64_t prefix;
+    uint32_t index;
+  };
+  std::vector<Item> items(n);
+  const size_t head = std::min<size_t>(8, stride);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* d = sortKeys.data() + i * stride;
+    uint64_t p = 0;
+    for (size_t j = 0; j < 8; ++j) p = p << 8 | (j < head ? d[j] : 0);
+    items[i] = {p, uint32_t(i)};
+  }
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (stride <= 8) return false;
+    return std::memcmp(sortKeys.data() + size_t(a.index) * stride + 8, sortKeys.data() + size_t(b.index) * stride + 8,
+                       stride - 8) < 0;
+  });
+  for (size_t i = 0; i < n; ++i) idx[i] = items[i].index;
+  return idx;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- create
@@ -66,11 +113,7 @@ std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, cons
     const MdxTagHeader& h = file->tags()[t];
     KeyOrder order(h.keyType, h.keyLength, h.descending(), schema.languageDriver);
     const uint8_t* base = keys[t].data();
-    std::vector<uint32_t> idx(live.size());
-    std::iota(idx.begin(), idx.end(), 0u);
-    std::sort(idx.begin(), idx.end(), [&](uint32_t a, uint32_t b) {
-      return order.compare(base + size_t(a) * h.keyLength, live[a], base + size_t(b) * h.keyLength, live[b]) < 0;
-    });
+    std::vector<uint32_t> idx = sortedEntries(order, base, live);
     std::vector<MdxTagTree::Entry> entries;
     entries.reserve(idx.size());
     for (uint32_t i : idx) entries.push_back({live[i], base + size_t(i) * h.keyLength});

@@ -12,6 +12,10 @@ namespace {
 constexpr size_t kMaxDepth = 24;
 constexpr size_t kMaxProblemsPerTag = 20;
 
+void putU32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
 // Sizes of `groups` nearly equal parts of `count` items, none above `per`.
 std::vector<size_t> balancedChunks(size_t count, size_t per) {
   size_t groups = (count + per - 1) / per;
@@ -136,25 +140,31 @@ MdxTagTree::Path MdxTagTree::descend(const uint8_t* key, uint32_t recno) const {
 // carry no record numbers, so among children whose last key equals `key` the
 // record number of each child's last entry decides.
 size_t MdxTagTree::chooseChild(const MdxNode& n, const uint8_t* key, uint32_t recno) const {
-  size_t count = n.items.size();
+  return chooseChildOf(n.items.size(), [&](size_t i) { return n.keyAt(i); },
+                       [&](size_t i) { return n.items[i].pointer; }, key, recno);
+}
+
+template <typename KeyAt, typename PointerAt>
+size_t MdxTagTree::chooseChildOf(size_t count, KeyAt keyAt, PointerAt pointerAt, const uint8_t* key,
+                                 uint32_t recno) const {
   size_t lo = 0, hi = count;
   while (lo < hi) {
     size_t mid = (lo + hi) / 2;
-    if (order_.compareKeys(n.keyAt(mid), key) < 0) lo = mid + 1; else hi = mid;
+    if (order_.compareKeys(keyAt(mid), key) < 0) lo = mid + 1; else hi = mid;
   }
   size_t first = lo;
-  if (first == count || order_.compareKeys(n.keyAt(first), key) > 0) return first;
+  if (first == count || order_.compareKeys(keyAt(first), key) > 0) return first;
   size_t end = first;
   lo = first, hi = count;
   while (lo < hi) {
     size_t mid = (lo + hi) / 2;
-    if (order_.compareKeys(n.keyAt(mid), key) <= 0) lo = mid + 1; else hi = mid;
+    if (order_.compareKeys(keyAt(mid), key) <= 0) lo = mid + 1; else hi = mid;
   }
   end = lo;
   lo = first, hi = end;
   while (lo < hi) {
     size_t mid = (lo + hi) / 2;
-    if (lastRecno(n.items[mid].pointer) < recno) lo = mid + 1; else hi = mid;
+    if (lastRecno(pointerAt(mid)) < recno) lo = mid + 1; else hi = mid;
   }
   return lo;
 }
@@ -176,7 +186,77 @@ bool MdxTagTree::containsKey(const uint8_t* key) const {
 
 // ---------------------------------------------------------------- changes
 
+MdxTagTree::ViewPath MdxTagTree::descendView(const uint8_t* key, uint32_t recno) const {
+  ViewPath p;
+  uint32_t page = tag().rootPage;
+  for (size_t depth = 0;; ++depth) {
+    if (depth > kMaxDepth) fail("the tree is deeper than " + std::to_string(kMaxDepth) + " levels (a cycle?)");
+    MdxNodeView v(file_, tag(), page);
+    if (v.leaf()) break;
+    size_t c = chooseChildOf(
+        v.count(), [&](size_t i) { return v.key(uint32_t(i)); }, [&](size_t i) { return v.pointer(uint32_t(i)); },
+        key, recno);
+    if (c < v.count()) p.rightMost = false;
+    page = c < v.count() ? v.pointer(uint32_t(c)) : v.rightChild();
+  }
+  p.leaf = page;
+  return p;
+}
+
+size_t MdxTagTree::leafPosition(const MdxNodeView& leaf, const uint8_t* key, uint32_t recno) const {
+  size_t lo = 0, hi = leaf.count();
+  while (lo < hi) {
+    size_t mid = (lo + hi) / 2;
+    if (order_.compare(leaf.key(uint32_t(mid)), leaf.pointer(uint32_t(mid)), key, recno) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+bool MdxTagTree::insertInPlace(const uint8_t* key, uint32_t recno, bool& inserted) {
+  const MdxTagHeader& t = tag();
+  ViewPath p = descendView(key, recno);
+  MdxNodeView leaf(file_, t, p.leaf);
+  const size_t n = leaf.count(), pos = leafPosition(leaf, key, recno);
+  if (pos < n && leaf.pointer(uint32_t(pos)) == recno && order_.compareKeys(leaf.key(uint32_t(pos)), key) == 0) {
+    inserted = false;
+    return true;
+  }
+  if (n + 1 > file_.capacity(t) || (pos == n && !p.rightMost)) return false;
+  uint8_t* b = file_.writableBlock(p.leaf);
+  uint8_t* at = b + 8 + pos * t.itemLength;
+  std::memmove(at + t.itemLength, at, (n - pos) * t.itemLength);
+  std::memset(at, 0, t.itemLength);
+  putU32(at, recno);
+  std::memcpy(at + 4, key, t.keyLength);
+  putU32(b, uint32_t(n + 1));
+  putU32(b + 8 + (n + 1) * t.itemLength, 0);  // a leaf's trailing pointer
+  inserted = true;
+  return true;
+}
+
+bool MdxTagTree::eraseInPlace(const uint8_t* key, uint32_t recno, bool& erased) {
+  const MdxTagHeader& t = tag();
+  ViewPath p = descendView(key, recno);
+  MdxNodeView leaf(file_, t, p.leaf);
+  const size_t n = leaf.count(), pos = leafPosition(leaf, key, recno);
+  if (pos >= n || leaf.pointer(uint32_t(pos)) != recno || order_.compareKeys(leaf.key(uint32_t(pos)), key) != 0)
+    return false;  // not where it belongs: the general search looks further
+  if (n < 2 || (pos == n - 1 && !p.rightMost) || 8 + n * t.itemLength + 4 > file_.blockBytes()) return false;
+  uint8_t* b = file_.writableBlock(p.leaf);
+  uint8_t* at = b + 8 + pos * t.itemLength;
+  std::memmove(at, at + t.itemLength, (n - 1 - pos) * t.itemLength);
+  std::memset(b + 8 + (n - 1) * t.itemLength, 0, t.itemLength + 4);
+  putU32(b, uint32_t(n - 1));
+  erased = true;
+  return true;
+}
+
 bool MdxTagTree::insert(const uint8_t* key, uint32_t recno) {
+  bool inserted = false;
+  if (insertInPlace(key, recno, inserted)) return inserted;
   Path p = descend(key, recno);
   MdxNode& leaf = p.nodes.back();
   size_t pos = p.position;
@@ -191,6 +271,8 @@ bool MdxTagTree::insert(const uint8_t* key, uint32_t recno) {
 }
 
 bool MdxTagTree::erase(const uint8_t* key, uint32_t recno) {
+  bool erased = false;
+  if (eraseInPlace(key, recno, erased)) return erased;
   Path p = descend(key, recno);
   MdxNode& leaf = p.nodes.back();
   size_t pos = p.position;
@@ -403,12 +485,16 @@ void MdxTagTree::build(const std::vector<Entry>& entries) {
   }
   size_t at = 0;
   for (size_t size : entries.empty() ? std::vector<size_t>{} : balancedChunks(entries.size(), cap)) {
-    MdxNode leaf;
-    leaf.page = file_.allocateBlock(t);
-    for (size_t i = 0; i < size; ++i, ++at)
-      leaf.items.push_back({entries[at].recno, std::string(reinterpret_cast<const char*>(entries[at].key), t.keyLength)});
-    leaf.write(file_, t);
-    level.push_back({leaf.page, leaf.items.back().key});
+    // Leaves are written straight into their (zeroed) blocks.
+    uint32_t page = file_.allocateBlock(t);
+    uint8_t* b = file_.writableBlock(page);
+    putU32(b, uint32_t(size));
+    uint8_t* p = b + 8;
+    for (size_t i = 0; i < size; ++i, ++at, p += t.itemLength) {
+      putU32(p, entries[at].recno);
+      std::memcpy(p + 4, entries[at].key, t.keyLength);
+    }
+    level.push_back({page, std::string(reinterpret_cast<const char*>(entries[at - 1].key), t.keyLength)});
   }
   while (level.size() > 1) {
     std::vector<Ref> next;

@@ -66,8 +66,22 @@ class MdxTagTree {
   struct Change;
 
   MdxTagHeader& tag() const { return file_.tags()[tagIndex_]; }
+  // The common cases of insert and erase changed in the leaf's block itself,
+  // without copying the path: the leaf keeps room (insert) or entries
+  // (erase) and its last key stays, or it is on the right-most path, where no
+  // parent holds its last key. Returns false when the general path must run.
+  bool insertInPlace(const uint8_t* key, uint32_t recno, bool& inserted);
+  bool eraseInPlace(const uint8_t* key, uint32_t recno, bool& erased);
+  struct ViewPath {
+    uint32_t leaf = 0;
+    bool rightMost = true;  // every step took the right-most child
+  };
+  ViewPath descendView(const uint8_t* key, uint32_t recno) const;
+  size_t leafPosition(const MdxNodeView& leaf, const uint8_t* key, uint32_t recno) const;
   Path descend(const uint8_t* key, uint32_t recno) const;
   size_t chooseChild(const MdxNode& node, const uint8_t* key, uint32_t recno) const;
+  template <typename KeyAt, typename PointerAt>
+  size_t chooseChildOf(size_t count, KeyAt keyAt, PointerAt pointerAt, const uint8_t* key, uint32_t recno) const;
   uint32_t lastRecno(uint32_t page) const;
   // Moves `path` to the start of the next leaf; false after the last one.
   bool nextLeaf(Path& path) const;
