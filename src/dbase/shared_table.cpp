@@ -164,6 +164,14 @@ void SharedTable::load(bool exclusive) {
   std::string mdx = sibling("mdx");
   if (header_.mdxFlag != 0 && fileExists(mdx))
     index_ = ProductionIndex::open(mdx, schema_, *this, dbf_.writable() && ::access(mdx.c_str(), W_OK) == 0);
+  // An index left dirty by a crash shows orders computed from the records;
+  // holding the table alone, rewrite its trees now rather than at the first
+  // change. A shared open leaves that to the first change: another process
+  // may be reading the file.
+  if (index_ && index_->wasLeftDirty() && exclusive && dbf_.writable() && ::access(mdx.c_str(), W_OK) == 0) {
+    index_->rebuild(*this);
+    index_->flush();
+  }
   ++generation_;
 }
 

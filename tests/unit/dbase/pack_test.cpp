@@ -194,3 +194,48 @@ TEST(TablePack, TheSwappedIndexNamesItsTableNotTheWorkingCopy) {
     EXPECT_EQ(mdx.substr(4, 16), std::string("songs").append(11, '\0')) << round;
   }
 }
+
+TEST(TableCrash, AnIndexLeftDirtyByACrashIsRebuiltByTheNextExclusiveOpen) {
+  TempDir dir;
+  makeSongs(dir, kSongs);
+  const std::string mdx = dir.file("songs.mdx");
+  const size_t kDirtyByte = 47;
+  ASSERT_EQ(readBytes(mdx)[kDirtyByte], 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Posts with the index pages still pending, then the process dies.
+    auto t = Table::open(dir.path(), "songs.dbf", false, false);
+    for (int nr : {40, 0, 20}) {
+      t->append();
+      t->setInteger("LFD_NR", nr);
+      t->setText("TITEL", "crash " + std::to_string(nr));
+      t->post();
+    }
+    t->goToRecord(4);
+    t->remove();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(readBytes(mdx)[kDirtyByte], 0);
+
+  const std::vector<std::string> byNumber = {"0", "1", "2", "3", "5", "6", "20", "40"};
+  {
+    auto shared = Table::open(dir.path(), "songs.dbf", true, false);  // orders from the records
+    shared->selectTag("LFD_NR");
+    EXPECT_EQ(column(*shared, "LFD_NR"), byNumber);
+  }
+  {
+    auto t = Table::open(dir.path(), "songs.dbf", false, true);
+    t->selectTag("LFD_NR");
+    EXPECT_EQ(column(*t, "LFD_NR"), byNumber);
+    EXPECT_TRUE(t->check().empty());
+  }
+  EXPECT_EQ(readBytes(mdx)[kDirtyByte], 0);
+  auto again = Table::open(dir.path(), "songs.dbf", true, false);
+  again->selectTag("TITEL");
+  EXPECT_EQ(again->rowCount(), 8u);
+  EXPECT_TRUE(again->check().empty());
+}
