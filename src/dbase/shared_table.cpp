@@ -141,7 +141,11 @@ void SharedTable::load(bool exclusive) {
                                     : "the table is open exclusively in another program");
   Schema schema;
   DbfHeader header = readDbfHeader(f, schema);
-  std::vector<uint8_t> data(size_t(header.recordCount) * header.recordLength);
+  // Room for appends: growing a table of many megabytes by doubling would
+  // copy all of it at some append.
+  std::vector<uint8_t> data;
+  data.reserve((size_t(header.recordCount) + std::max<size_t>(header.recordCount / 8, 1024)) * header.recordLength);
+  data.resize(size_t(header.recordCount) * header.recordLength);
   if (!data.empty()) f.readAt(header.headerLength, data.data(), data.size());
   std::unique_ptr<MemoFile> memo;
   if (schema.hasMemo()) {
