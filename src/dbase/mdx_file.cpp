@@ -59,6 +59,8 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, bool writable) {
   if (st.st_size < off_t(kHeaderBytes))
     f->fail("the index is too short (" + std::to_string(st.st_size) + " bytes) to hold its header");
   if (st.st_size > (off_t(1) << 31)) f->fail("the index is larger than 2 GB");
+  // Room to grow without moving the whole image at the first new block.
+  f->image_.reserve(size_t(st.st_size) + std::max<size_t>(size_t(st.st_size) / 4, 1 << 20));
   f->image_.resize(size_t(st.st_size));
   size_t done = 0;
   while (done < f->image_.size()) {

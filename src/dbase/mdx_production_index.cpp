@@ -246,11 +246,17 @@ void MdxProductionIndex::apply(uint32_t recno, const uint8_t* record, bool live)
     for (size_t t = 0; t < tags_.size(); ++t) {
       Tag& tag = *tags_[t];
       MdxTagOrder& o = tag.order;
-      o.removeLive(recno);
+      const uint8_t* stored = o.key(recno);
+      bool changed = false;
       if (record) {
         tag.expression.evaluate(record, key_.data());
-        const uint8_t* stored = o.key(recno);
-        if (!stored || std::memcmp(stored, key_.data(), tag.expression.length()) != 0) {
+        changed = !stored || std::memcmp(stored, key_.data(), tag.expression.length()) != 0;
+      }
+      // A row that stays live with its key stays where it is.
+      if (!changed && live && o.isLive(recno)) continue;
+      o.removeLive(recno);
+      if (record) {
+        if (changed) {
           MdxTagTree tree(*file_, t, o.keyOrder());
           if (stored) tree.erase(stored, recno);
           o.clearKey(recno);

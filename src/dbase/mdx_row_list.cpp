@@ -7,17 +7,27 @@ namespace dbase {
 void MdxRowList::clear() {
   blocks_.clear();
   starts_.clear();
+  jump_.clear();
   size_ = 0;
-}
-
-size_t MdxRowList::blockOf(size_t pos) const {
-  // The last block starting at or before pos.
-  auto it = std::upper_bound(starts_.begin(), starts_.end(), pos);
-  return size_t(it - starts_.begin()) - 1;
 }
 
 void MdxRowList::renumberFrom(size_t block) {
   for (size_t b = block; b < blocks_.size(); ++b) starts_[b] = b == 0 ? 0 : starts_[b - 1] + blocks_[b - 1].size();
+  rebuildJumps(block == 0 ? 0 : block - 1);
+}
+
+void MdxRowList::rebuildJumps(size_t fromBlock) {
+  // Entries for rows from the start of `fromBlock` on may have changed; the
+  // blocks before it kept their numbers and rows.
+  const size_t step = size_t(1) << kJumpShift;
+  size_t first = fromBlock < starts_.size() ? (starts_[fromBlock] + step - 1) >> kJumpShift : jump_.size();
+  jump_.resize((size_ + step - 1) >> kJumpShift);
+  size_t b = std::min(fromBlock, blocks_.empty() ? 0 : blocks_.size() - 1);
+  for (size_t j = std::min(first, jump_.size()); j < jump_.size(); ++j) {
+    size_t pos = j << kJumpShift;
+    while (b + 1 < starts_.size() && starts_[b + 1] <= pos) ++b;
+    jump_[j] = uint32_t(b);
+  }
 }
 
 void MdxRowList::push_back(uint32_t recno) {
@@ -28,6 +38,7 @@ void MdxRowList::push_back(uint32_t recno) {
   }
   blocks_.back().push_back(recno);
   ++size_;
+  if (((size_ - 1) >> kJumpShift) >= jump_.size()) jump_.push_back(uint32_t(blocks_.size() - 1));
 }
 
 void MdxRowList::insert(size_t pos, uint32_t recno) {

@@ -2,11 +2,12 @@
 // and cheap insertion and removal anywhere.
 //
 // The rows sit in blocks of at most kMaxBlock entries, with the starting
-// position of every block kept beside them. Row N is a binary search over the
-// block starts and one array access; inserting or erasing a row moves at most
+// position of every block kept beside them. Row N is a jump-table look-up
+// and one array access; inserting or erasing a row moves at most
 // one block's tail and updates the starts of the blocks after it, so a change
 // costs O(sqrt n)-ish memory work instead of moving the whole tail of a flat
-// array (which for 50,000 rows and five tags dominated every post).
+// array (which for 50,000 rows and five tags dominated every post). A small
+// jump table (one entry per 256 rows) finds a row's block without a search.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,7 @@ class MdxRowList {
     size_t b = blockOf(pos);
     return blocks_[b][pos - starts_[b]];
   }
+  static constexpr unsigned kJumpShift = 8;
   // Appends at the end (loading in order).
   void push_back(uint32_t recno);
   void insert(size_t pos, uint32_t recno);
@@ -60,11 +62,19 @@ class MdxRowList {
   }
 
  private:
-  size_t blockOf(size_t pos) const;
+  // The block holding `pos`: from the jump table's entry for pos's stretch
+  // of 2^kJumpShift rows, a few steps forward at most.
+  size_t blockOf(size_t pos) const {
+    size_t b = jump_[pos >> kJumpShift];
+    while (b + 1 < starts_.size() && starts_[b + 1] <= pos) ++b;
+    return b;
+  }
   void renumberFrom(size_t block);
+  void rebuildJumps(size_t fromBlock);
 
   std::vector<std::vector<uint32_t>> blocks_;  // none empty
   std::vector<size_t> starts_;                 // position of each block's first row
+  std::vector<uint32_t> jump_;                 // per 2^kJumpShift rows: the block of its first row
   size_t size_ = 0;
 };
 
