@@ -1,5 +1,6 @@
 #include "memo_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -62,6 +63,29 @@ void MemoFile::create(const std::string& path, PosixFile::Mode mode, uint16_t bl
   f.writeAt(0, header.data(), header.size());
 }
 
+void MemoFile::readBytes(uint64_t at, void* buf, size_t n) const {
+  if (at >= windowAt_ && at + n <= windowAt_ + window_.size()) {
+    std::memcpy(buf, window_.data() + (at - windowAt_), n);
+    return;
+  }
+  size_t span = std::max<size_t>(blockSize_, readAhead_);
+  uint64_t len = at < size_ ? std::min<uint64_t>(span, size_ - at) : 0;
+  if (n > len) {
+    window_.clear();
+    file_.readAt(at, buf, n);
+    return;
+  }
+  window_.resize(size_t(len));
+  try {
+    file_.readAt(at, window_.data(), window_.size());
+  } catch (...) {
+    window_.clear();
+    throw;
+  }
+  windowAt_ = at;
+  std::memcpy(buf, window_.data(), n);
+}
+
 std::string MemoFile::problemAt(uint32_t block) const {
   if (block == 0) return "";
   if (uint64_t(block) >= blocksInFile())
@@ -71,7 +95,7 @@ std::string MemoFile::problemAt(uint32_t block) const {
   uint8_t h[8];
   uint64_t at = uint64_t(block) * blockSize_;
   if (at + 8 > size_) return "memo block " + std::to_string(block) + " is cut off";
-  file_.readAt(at, h, 8);
+  readBytes(at, h, 8);
   if (std::memcmp(h, kSignature, 2) != 0) return "";  // text without a block header: read as dBase III
   uint32_t len = le32(h + 4);
   if (len < 8 || at + len > size_)
@@ -88,7 +112,7 @@ std::string MemoFile::read(uint32_t block) const {
   if (!dbase3_) {
     // Most memos fit their first block: one read gets header and text.
     std::string first(size_t(std::min<uint64_t>(blockSize_, size_ - at)), '\0');
-    file_.readAt(at, first.data(), first.size());
+    readBytes(at, first.data(), first.size());
     const auto* h = reinterpret_cast<const uint8_t*>(first.data());
     if (std::memcmp(h, kSignature, 2) == 0) {
       uint32_t len = le32(h + 4);
@@ -96,7 +120,7 @@ std::string MemoFile::read(uint32_t block) const {
       if (textOffset < 8 || textOffset > len) textOffset = 8;
       if (len <= first.size()) return first.substr(textOffset, len - textOffset);
       std::string text(len - textOffset, '\0');
-      file_.readAt(at + textOffset, text.data(), text.size());
+      readBytes(at + textOffset, text.data(), text.size());
       return text;
     }
   }
@@ -105,7 +129,7 @@ std::string MemoFile::read(uint32_t block) const {
   std::vector<char> chunk(512);
   while (at < size_) {
     size_t n = size_t(std::min<uint64_t>(chunk.size(), size_ - at));
-    file_.readAt(at, chunk.data(), n);
+    readBytes(at, chunk.data(), n);
     size_t before = text.size();
     text.append(chunk.data(), n);
     size_t from = before > 0 ? before - 1 : 0;
@@ -125,6 +149,7 @@ uint32_t MemoFile::append(std::string_view text) {
   if (first > 0xFFFFFFFFull / 2) throw Error(path(), "the memo file is full");
   std::string bytes = encode(text, blockSize_, dbase3_);
   uint64_t at = first * blockSize_;
+  forgetWindow();
   file_.writeAt(at, bytes.data(), bytes.size());
   size_ = at + bytes.size();
   uint8_t next[4];
@@ -139,12 +164,13 @@ uint32_t MemoFile::write(uint32_t oldBlock, std::string_view text) {
   if (oldBlock != 0 && !dbase3_ && problemAt(oldBlock).empty()) {
     uint64_t at = uint64_t(oldBlock) * blockSize_;
     uint8_t h[8];
-    file_.readAt(at, h, 8);
+    readBytes(at, h, 8);
     if (std::memcmp(h, kSignature, 4) == 0) {
       uint64_t oldBlocks = (le32(h + 4) + blockSize_ - 1) / blockSize_;
       uint64_t newBlocks = (text.size() + 8 + blockSize_ - 1) / blockSize_;
       if (newBlocks <= oldBlocks) {
         std::string bytes = encode(text, blockSize_, false);
+        forgetWindow();
         file_.writeAt(at, bytes.data(), bytes.size());
         return oldBlock;
       }

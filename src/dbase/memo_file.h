@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "posix_file.h"
@@ -48,15 +49,24 @@ class MemoFile {
   // Checks the memo at `block` without reading all of its text; "" if fine.
   std::string problemAt(uint32_t block) const;
   void sync() { file_.sync(); }
+  // Reads go through a window of the file at least one block wide, so that
+  // checking a memo and reading it take one read of the file. A caller that
+  // walks the memos in file order (pack) widens it to `bytes`; 0 resets it.
+  void setReadAhead(size_t bytes) { readAhead_ = bytes; }
 
  private:
   uint64_t blocksInFile() const { return (size_ + blockSize_ - 1) / blockSize_; }
   uint32_t append(std::string_view text);
+  void readBytes(uint64_t at, void* buf, size_t n) const;
+  void forgetWindow() { window_.clear(); }
 
   PosixFile file_;
   bool dbase3_ = false;
   uint32_t blockSize_ = 512;
   uint64_t size_ = 0;  // current file size, kept up to date by our writes
+  size_t readAhead_ = 0;
+  mutable std::vector<char> window_;  // bytes of the file from windowAt_ on
+  mutable uint64_t windowAt_ = 0;
 };
 
 }  // namespace dbase

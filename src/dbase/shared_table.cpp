@@ -405,6 +405,7 @@ void SharedTable::pack(Table* origin, bool keepRows) {
     };
     if (hasMemo) memoOut = PosixFile(copyDbt, PosixFile::Mode::CreateNew);
     if (keepRows) {
+      if (hasMemo) memo_->setReadAhead(1u << 20);
       data.reserve(live_.size() * schema_.recordLength);
       for (uint32_t r = 1; r <= header_.recordCount; ++r) {
         if (!isLive(r)) continue;
@@ -467,6 +468,7 @@ void SharedTable::pack(Table* origin, bool keepRows) {
     syncFolder(folder_);
     faultPoint("pack:marker");
   } catch (...) {
+    if (hasMemo) memo_->setReadAhead(0);
     try {
       dropCopies();
     } catch (...) {
