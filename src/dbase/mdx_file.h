@@ -109,6 +109,8 @@ class MdxFile {
   uint8_t* writableBlock(uint32_t page);
 
   uint32_t allocateBlock(MdxTagHeader& owner);
+  // Room for `blocks` more blocks without moving the image (a bulk build).
+  void reserveBlocks(size_t blocks) { image_.reserve(image_.size() + blocks * blockBytes()); }
   void freeBlock(MdxTagHeader& owner, uint32_t page);
   void writeTagHeader(const MdxTagHeader& tag);
   uint32_t declaredPageCount() const;

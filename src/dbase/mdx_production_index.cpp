@@ -24,7 +24,7 @@ bool isLiveRecord(const uint8_t* record) { return record[0] != '*'; }
 // Indexes into `live` (and the keys at `keys`, one per live record) in tag
 // order. Character keys are mapped through the collation once into sort keys
 // (weights, inverted for a descending tag, then the record number big-endian)
-// that compare with memcmp; the first 8 bytes sit beside the index so most
+// that compare as plain words; the first word sits beside the index so most
 // comparisons never leave the array being sorted.
 std::vector<uint32_t> sortedEntries(const KeyOrder& order, const uint8_t* keys, const std::vector<uint32_t>& live) {
   const size_t n = live.size(), len = order.length();
@@ -36,33 +36,37 @@ std::vector<uint32_t> sortedEntries(const KeyOrder& order, const uint8_t* keys, 
     });
     return idx;
   }
-  const size_t stride = len + 4;
-  std::vector<uint8_t> sortKeys(n * stride + 8, 0);
+  // Sort keys as big-endian 64-bit words (zero-padded after the record
+  // number, which no two entries share), compared word by word.
+  const size_t words = (len + 4 + 7) / 8;
+  std::vector<uint64_t> sortKeys(n * words);
   const Collation& collation = order.collation();
   const uint8_t flip = order.descending() ? 0xFF : 0x00;
+  std::vector<uint8_t> bytes(words * 8);
   for (size_t i = 0; i < n; ++i) {
-    uint8_t* d = sortKeys.data() + i * stride;
     const uint8_t* k = keys + i * len;
-    for (size_t j = 0; j < len; ++j) d[j] = uint8_t(collation.weight(k[j]) ^ flip);
-    for (int b = 0; b < 4; ++b) d[len + size_t(b)] = uint8_t(live[i] >> (24 - 8 * b));
+    std::fill(bytes.begin(), bytes.end(), 0);
+    for (size_t j = 0; j < len; ++j) bytes[j] = uint8_t(collation.weight(k[j]) ^ flip);
+    for (int b = 0; b < 4; ++b) bytes[len + size_t(b)] = uint8_t(live[i] >> (24 - 8 * b));
+    for (size_t w = 0; w < words; ++w) {
+      uint64_t v = 0;
+      for (size_t j = 0; j < 8; ++j) v = v << 8 | bytes[w * 8 + j];
+      sortKeys[i * words + w] = v;
+    }
   }
   struct Item {
     uint64_t prefix;
     uint32_t index;
   };
   std::vector<Item> items(n);
-  const size_t head = std::min<size_t>(8, stride);
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* d = sortKeys.data() + i * stride;
-    uint64_t p = 0;
-    for (size_t j = 0; j < 8; ++j) p = p << 8 | (j < head ? d[j] : 0);
-    items[i] = {p, uint32_t(i)};
-  }
+  for (size_t i = 0; i < n; ++i) items[i] = {sortKeys[i * words], uint32_t(i)};
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (stride <= 8) return false;
-    return std::memcmp(sortKeys.data() + size_t(a.index) * stride + 8, sortKeys.data() + size_t(b.index) * stride + 8,
-                       stride - 8) < 0;
+    const uint64_t* x = sortKeys.data() + size_t(a.index) * words;
+    const uint64_t* y = sortKeys.data() + size_t(b.index) * words;
+    for (size_t w = 1; w < words; ++w)
+      if (x[w] != y[w]) return x[w] < y[w];
+    return false;
   });
   for (size_t i = 0; i < n; ++i) idx[i] = items[i].index;
   return idx;
@@ -74,7 +78,7 @@ std::vector<uint32_t> sortedEntries(const KeyOrder& order, const uint8_t* keys, 
 
 std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, const Schema& schema,
                                                    const std::vector<TagDef>& defs, RecordSource& rows,
-                                                   const std::string& tableName) {
+                                                   const std::string& tableName, BuiltOrders* built) {
   if (defs.size() > MdxFile::kMaxTags) throw Error(path, "an index holds at most 47 tags");
   std::vector<MdxTagHeader> headers;
   std::vector<KeyExpression> expressions;
@@ -109,6 +113,12 @@ std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, cons
       expressions[t].evaluate(rec, keys[t].data() + keys[t].size() - len);
     }
   }
+  size_t blocks = 0;
+  for (const MdxTagHeader& h : file->tags()) {
+    size_t leaves = live.size() / std::max<size_t>(1, file->capacity(h)) + 1;
+    blocks += leaves + leaves / std::max<size_t>(1, file->interiorCapacity(h)) + 4;
+  }
+  file->reserveBlocks(blocks);
   for (size_t t = 0; t < defs.size(); ++t) {
     const MdxTagHeader& h = file->tags()[t];
     KeyOrder order(h.keyType, h.keyLength, h.descending(), schema.languageDriver);
@@ -118,14 +128,17 @@ std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, cons
     entries.reserve(idx.size());
     for (uint32_t i : idx) entries.push_back({live[i], base + size_t(i) * h.keyLength});
     MdxTagTree(*file, t, order).build(entries);
+    if (built) built->entries.push_back(std::move(entries));
   }
+  if (built) built->keys = std::move(keys);  // the entries point into these buffers
   return file;
 }
 
 // ---------------------------------------------------------------- open
 
 std::unique_ptr<MdxProductionIndex> MdxProductionIndex::load(std::unique_ptr<MdxFile> file, const Schema& schema,
-                                                             RecordSource& rows, bool writable) {
+                                                             RecordSource& rows, bool writable,
+                                                             const BuiltOrders* built) {
   std::unique_ptr<MdxProductionIndex> idx(new MdxProductionIndex);
   idx->schema_ = schema;
   idx->writable_ = writable;
@@ -134,12 +147,14 @@ std::unique_ptr<MdxProductionIndex> MdxProductionIndex::load(std::unique_ptr<Mdx
     // A writer did not finish: trust the records, not the trees.
     std::vector<TagDef> defs;
     for (const MdxTagHeader& h : file->tags()) defs.push_back({h.name, h.expression, h.descending()});
-    idx->file_ = build(file->path(), schema, defs, rows, file->tableName());
+    BuiltOrders fresh;
+    idx->file_ = build(file->path(), schema, defs, rows, file->tableName(), &fresh);
     idx->stale_ = std::move(file);
+    idx->loadTags(rows, &fresh);
   } else {
     idx->file_ = std::move(file);
+    idx->loadTags(rows, built);
   }
-  idx->loadTags(rows);
   return idx;
 }
 
@@ -158,7 +173,7 @@ void MdxProductionIndex::takeOverStaleFile() {
   file_ = std::move(stale_);
 }
 
-void MdxProductionIndex::loadTags(RecordSource& rows) {
+void MdxProductionIndex::loadTags(RecordSource& rows, const BuiltOrders* built) {
   const std::string& path = file_->path();
   const uint32_t count = rows.recordCount();
   std::vector<bool> live(size_t(count) + 1, false);
@@ -178,6 +193,15 @@ void MdxProductionIndex::loadTags(RecordSource& rows) {
                                             h.unique()});
     MdxTagOrder& o = tag->order;
     o.reset(count);
+    if (built) {
+      // Every entry of a built tree is a live record, in tag order.
+      for (const MdxTagTree::Entry& e : built->entries.at(t)) {
+        o.setKey(e.recno, e.key);
+        o.appendLive(e.recno);
+      }
+      tags_.push_back(std::move(tag));
+      continue;
+    }
     MdxTagTree tree(*file_, t, o.keyOrder());
     tree.walk(
         [&](uint32_t recno, const uint8_t* key) {
@@ -283,11 +307,12 @@ void MdxProductionIndex::rebuild(RecordSource& rows) {
   if (!writable_) throw Error(file_->path(), "the index is open read-only");
   std::vector<TagDef> defs;
   for (const auto& t : tags_) defs.push_back(t->def);
-  std::unique_ptr<MdxFile> fresh = build(file_->path(), schema_, defs, rows, file_->tableName());
+  BuiltOrders built;
+  std::unique_ptr<MdxFile> fresh = build(file_->path(), schema_, defs, rows, file_->tableName(), &built);
   if (stale_) file_ = std::move(stale_);
   file_->replaceContent(*fresh);
   broken_ = false;
-  loadTags(rows);
+  loadTags(rows, &built);
 }
 
 void MdxProductionIndex::flush() {

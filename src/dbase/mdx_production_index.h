@@ -38,18 +38,27 @@
 #include "key_expression.h"
 #include "mdx_file.h"
 #include "mdx_tag_order.h"
+#include "mdx_tag_tree.h"
 #include "production_index.h"
 
 namespace dbase {
 
 class MdxProductionIndex final : public ProductionIndex {
  public:
+  // What build() sorted: per tag its entries in tag order (keys held in
+  // `keys`), so that the orders in memory need no walk of the new trees.
+  struct BuiltOrders {
+    std::vector<std::vector<uint8_t>> keys;
+    std::vector<std::vector<MdxTagTree::Entry>> entries;
+  };
+  // `built`: the orders build() gave for this very image (else the trees are walked).
   static std::unique_ptr<MdxProductionIndex> load(std::unique_ptr<MdxFile> file, const Schema& schema,
-                                                  RecordSource& rows, bool writable);
+                                                  RecordSource& rows, bool writable,
+                                                  const BuiltOrders* built = nullptr);
   // A fresh file image holding `tags` built from the live records of `rows`.
   static std::unique_ptr<MdxFile> build(const std::string& path, const Schema& schema,
                                         const std::vector<TagDef>& tags, RecordSource& rows,
-                                        const std::string& tableName);
+                                        const std::string& tableName, BuiltOrders* built = nullptr);
 
   size_t tagCount() const override { return tags_.size(); }
   const TagDef& tag(size_t t) const override { return tags_.at(t)->def; }
@@ -74,7 +83,7 @@ class MdxProductionIndex final : public ProductionIndex {
     bool unique = false;
   };
   MdxProductionIndex() = default;
-  void loadTags(RecordSource& rows);
+  void loadTags(RecordSource& rows, const BuiltOrders* built = nullptr);
   void apply(uint32_t recno, const uint8_t* record, bool live);
   void requireWritable() const;
   // Before a change: a file found dirty is replaced by the image built from

@@ -15,9 +15,10 @@ std::unique_ptr<ProductionIndex> ProductionIndex::create(const std::string& path
 std::unique_ptr<ProductionIndex> ProductionIndex::create(const std::string& path, const Schema& schema,
                                                          const std::vector<TagDef>& tags, RecordSource& rows,
                                                          const std::string& tableName) {
-  std::unique_ptr<MdxFile> file = MdxProductionIndex::build(path, schema, tags, rows, tableName);
+  MdxProductionIndex::BuiltOrders built;
+  std::unique_ptr<MdxFile> file = MdxProductionIndex::build(path, schema, tags, rows, tableName, &built);
   file->writeAll();
-  return MdxProductionIndex::load(std::move(file), schema, rows, true);
+  return MdxProductionIndex::load(std::move(file), schema, rows, true, &built);
 }
 
 std::unique_ptr<ProductionIndex> ProductionIndex::open(const std::string& path, const Schema& schema,
