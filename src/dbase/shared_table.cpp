@@ -143,7 +143,7 @@ void SharedTable::load(bool exclusive) {
   DbfHeader header = readDbfHeader(f, schema);
   // Room for appends: growing a table of many megabytes by doubling would
   // copy all of it at some append.
-  std::vector<uint8_t> data;
+  RecordBytes data;
   data.reserve((size_t(header.recordCount) + std::max<size_t>(header.recordCount / 8, 1024)) * header.recordLength);
   data.resize(size_t(header.recordCount) * header.recordLength);
   if (!data.empty()) f.readAt(header.headerLength, data.data(), data.size());

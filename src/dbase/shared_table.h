@@ -32,6 +32,28 @@
 
 namespace dbase {
 
+// Allocates bytes that are not zeroed first: the records of a table are read
+// from the file over them at once.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <class U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using RecordBytes = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
+
 class SharedTable final : public RecordSource {
  public:
   // The open table for `folder`/`fileName`, opened now or shared with the
@@ -98,7 +120,7 @@ class SharedTable final : public RecordSource {
   PosixFile dbf_;
   std::unique_ptr<MemoFile> memo_;
   std::unique_ptr<ProductionIndex> index_;
-  std::vector<uint8_t> data_;
+  RecordBytes data_;
   LiveRows live_;
   std::vector<Table*> cursors_;
   bool exclusive_ = false;
