@@ -32,13 +32,13 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 // Records of a table under construction, as the index builder reads them.
 class VectorSource final : public RecordSource {
  public:
-  VectorSource(const std::vector<uint8_t>& data, uint16_t recordLength)
+  VectorSource(const RecordBytes& data, uint16_t recordLength)
       : data_(data), recordLength_(recordLength) {}
   uint32_t recordCount() const override { return uint32_t(data_.size() / recordLength_); }
   const uint8_t* record(uint32_t recno) override { return data_.data() + size_t(recno - 1) * recordLength_; }
 
  private:
-  const std::vector<uint8_t>& data_;
+  const RecordBytes& data_;
   uint16_t recordLength_;
 };
 
@@ -132,7 +132,7 @@ std::shared_ptr<SharedTable> SharedTable::acquire(const std::string& folder, con
   return table;
 }
 
-void SharedTable::load(bool exclusive) {
+void SharedTable::load(bool exclusive, RecordBytes* written) {
   recoverInterruptedPack(folder_, stem_, extCase_);
   bool canWrite = ::access(dbfPath_.c_str(), W_OK) == 0;
   PosixFile f(dbfPath_, canWrite ? PosixFile::Mode::ReadWrite : PosixFile::Mode::ReadOnly);
@@ -143,10 +143,15 @@ void SharedTable::load(bool exclusive) {
   DbfHeader header = readDbfHeader(f, schema);
   // Room for appends: growing a table of many megabytes by doubling would
   // copy all of it at some append.
+  const size_t bytes = size_t(header.recordCount) * header.recordLength;
   RecordBytes data;
-  data.reserve((size_t(header.recordCount) + std::max<size_t>(header.recordCount / 8, 1024)) * header.recordLength);
-  data.resize(size_t(header.recordCount) * header.recordLength);
-  if (!data.empty()) f.readAt(header.headerLength, data.data(), data.size());
+  if (written && written->size() == bytes) {
+    data = std::move(*written);  // the records just written (pack): no need to read them back
+  } else {
+    data.reserve((size_t(header.recordCount) + std::max<size_t>(header.recordCount / 8, 1024)) * header.recordLength);
+    data.resize(bytes);
+    if (!data.empty()) f.readAt(header.headerLength, data.data(), data.size());
+  }
   std::unique_ptr<MemoFile> memo;
   if (schema.hasMemo()) {
     std::string dbt = sibling("dbt");
@@ -388,10 +393,10 @@ void SharedTable::pack(Table* origin, bool keepRows) {
   auto dropCopies = [&] {
     for (const std::string* p : {&copyDbf, &copyDbt, &copyMdx, &marker}) removeFile(*p);
   };
+  RecordBytes data;  // the new records, kept to serve the table after the swap
   try {
     dropCopies();
     // 1. The complete working copy: records, memos, index.
-    std::vector<uint8_t> data;
     uint32_t count = 0;
     // The new memo file is written as it grows, a megabyte at a time.
     const uint32_t blockSize = hasMemo ? memo_->blockSize() : 512;
@@ -406,7 +411,7 @@ void SharedTable::pack(Table* origin, bool keepRows) {
     if (hasMemo) memoOut = PosixFile(copyDbt, PosixFile::Mode::CreateNew);
     if (keepRows) {
       if (hasMemo) memo_->setReadAhead(1u << 20);
-      data.reserve(live_.size() * schema_.recordLength);
+      data.reserve((live_.size() + std::max<size_t>(live_.size() / 8, 1024)) * schema_.recordLength);
       for (uint32_t r = 1; r <= header_.recordCount; ++r) {
         if (!isLive(r)) continue;
         const uint8_t* src = rec(r);
@@ -495,7 +500,7 @@ void SharedTable::pack(Table* origin, bool keepRows) {
   faultPoint("pack:done");
   dropCopies();
   writerLock_ = false;  // it was held on the old file
-  load(exclusive);
+  load(exclusive, &data);
   if (writers_ > 0 && !exclusive) takeWriterLock();
   notify(Change::TableReset, origin);
 }

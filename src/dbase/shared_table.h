@@ -100,7 +100,9 @@ class SharedTable final : public RecordSource {
 
  private:
   SharedTable(std::string folder, std::string fileName);
-  void load(bool exclusive);
+  // Opens the files and reads them. `written`: the records the caller has
+  // just written to the .dbf (taken over when the sizes agree).
+  void load(bool exclusive, RecordBytes* written = nullptr);
   void closeFiles();
   void requireAlone(Table* origin, const char* what);
   void releaseAlone(bool exclusive);
