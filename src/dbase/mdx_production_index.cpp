@@ -303,6 +303,11 @@ void MdxProductionIndex::apply(uint32_t recno, const uint8_t* record, bool live)
   }
 }
 
+void MdxProductionIndex::prepareChange() {
+  // A file left dirty keeps its mark until it is rewritten.
+  if (writable_ && !stale_) file_->setDirtyMark();
+}
+
 void MdxProductionIndex::rebuild(RecordSource& rows) {
   if (!writable_) throw Error(file_->path(), "the index is open read-only");
   std::vector<TagDef> defs;

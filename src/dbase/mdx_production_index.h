@@ -72,6 +72,7 @@ class MdxProductionIndex final : public ProductionIndex {
   void rebuild(RecordSource& rows) override;
   void flush() override;
   bool wasLeftDirty() const override { return leftDirty_; }
+  void prepareChange() override;
   ~MdxProductionIndex() override;
   std::vector<std::string> check(RecordSource& rows) const override;
 

@@ -86,6 +86,11 @@ class ProductionIndex {
   // True when the file carried the dirty mark when this index opened it (see
   // above): its trees were not trusted and the orders come from the records.
   virtual bool wasLeftDirty() const { return false; }
+  // Sets the dirty mark on disk now (one small write, only when it is not set
+  // yet). Called before the record layer writes a record it will then report
+  // through insert/update/remove, it closes the window in which a crash
+  // leaves a changed record with a clean-looking index.
+  virtual void prepareChange() {}
   // Compares every tag with the live records of `rows`; one line per problem,
   // empty when the index is consistent.
   virtual std::vector<std::string> check(RecordSource& rows) const = 0;

@@ -94,6 +94,19 @@ TEST_F(MdxDirtyMark, AChangeSetsTheMarkAndAFlushClearsIt) {
   expectClean(*again);
 }
 
+// prepareChange() marks the file before the record is written; the flush
+// clears it even when the change turned out to touch no page.
+TEST_F(MdxDirtyMark, PrepareChangeMarksBeforeTheRecordIsWritten) {
+  auto idx = ProductionIndex::open(mdx, table.schema(), table, true);
+  idx->prepareChange();
+  EXPECT_EQ(markByte(mdx), 1);
+  idx->flush();
+  EXPECT_EQ(markByte(mdx), 0);
+  auto reader = ProductionIndex::open(mdx, table.schema(), table, false);
+  reader->prepareChange();  // a read-only index writes nothing
+  EXPECT_EQ(markByte(mdx), 0);
+}
+
 // A few posts and many, in a table with deleted rows.
 TEST_F(MdxDirtyMark, ACrashBeforeTheFlushIsReportedAndRepaired) {
   for (int changes : {5, 4000}) {
