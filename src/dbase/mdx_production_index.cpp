@@ -24,7 +24,7 @@ bool isLiveRecord(const uint8_t* record) { return record[0] != '*'; }
 // Indexes into `live` (and the keys at `keys`, one per live record) in tag
 // order. Character keys are mapped through the collation once into sort keys
 // (weights, inverted for a descending tag, then the record number big-endian)
-// that compare as plain words; the first word sits beside the index so most
+// that compare as plain words; the first two words sit beside the index so most
 // comparisons never leave the array being sorted.
 std::vector<uint32_t> sortedEntries(const KeyOrder& order, const uint8_t* keys, const std::vector<uint32_t>& live) {
   const size_t n = live.size(), len = order.length();
@@ -55,16 +55,18 @@ std::vector<uint32_t> sortedEntries(const KeyOrder& order, const uint8_t* keys, 
     }
   }
   struct Item {
-    uint64_t prefix;
+    uint64_t first, second;  // words 0 and 1 (0 when the key is shorter)
     uint32_t index;
   };
   std::vector<Item> items(n);
-  for (size_t i = 0; i < n; ++i) items[i] = {sortKeys[i * words], uint32_t(i)};
+  for (size_t i = 0; i < n; ++i)
+    items[i] = {sortKeys[i * words], words > 1 ? sortKeys[i * words + 1] : 0, uint32_t(i)};
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.first != b.first) return a.first < b.first;
+    if (a.second != b.second) return a.second < b.second;
     const uint64_t* x = sortKeys.data() + size_t(a.index) * words;
     const uint64_t* y = sortKeys.data() + size_t(b.index) * words;
-    for (size_t w = 1; w < words; ++w)
+    for (size_t w = 2; w < words; ++w)
       if (x[w] != y[w]) return x[w] < y[w];
     return false;
   });
@@ -103,6 +105,7 @@ std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, cons
   const uint32_t count = rows.recordCount();
   std::vector<uint32_t> live;
   std::vector<std::vector<uint8_t>> keys(defs.size());
+  for (size_t t = 0; t < defs.size(); ++t) keys[t].reserve(size_t(count) * expressions[t].length());
   for (uint32_t r = 1; r <= count; ++r) {
     const uint8_t* rec = rows.record(r);
     if (!isLiveRecord(rec)) continue;
