@@ -1,5 +1,6 @@
 #include "table.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,16 @@ bool sameName(std::string_view a, std::string_view b) {
   return true;
 }
 
+// upper1252 as a table, for comparisons that run over thousands of rows.
+const uint8_t* upperTable() {
+  static const std::array<uint8_t, 256> table = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) t[size_t(c)] = upper1252(uint8_t(c));
+    return t;
+  }();
+  return table.data();
+}
+
 // Does field text `text` match `value` under locate's options?
 bool textMatches(const uint8_t* text, size_t textLen, std::string_view value, bool ignoreCase, bool partial) {
   if (!partial) {
@@ -36,8 +47,9 @@ bool textMatches(const uint8_t* text, size_t textLen, std::string_view value, bo
   }
   const auto* v = reinterpret_cast<const uint8_t*>(value.data());
   if (ignoreCase) {
+    const uint8_t* up = upperTable();
     for (size_t i = 0; i < value.size(); ++i)
-      if (upper1252(text[i]) != upper1252(v[i])) return false;
+      if (up[text[i]] != up[v[i]]) return false;
     return true;
   }
   return std::memcmp(text, v, value.size()) == 0;
@@ -619,8 +631,17 @@ bool Table::locate(std::string_view field, std::string_view value, bool ignoreCa
       // still meet a field padded with zero bytes, which only a scan finds.
       if (partialKey && (lo == n || !matchesAt(lo)) && (lo == 0 || !matchesAt(lo - 1))) return false;
     }
-    for (size_t pos = 0; pos < n; ++pos)
-      if (matchesAt(pos)) return found(pos);
+    // The scan: the first byte rules out most rows before the full compare.
+    const uint8_t* up = upperTable();
+    const uint8_t first = value.empty() ? 0 : uint8_t(value[0]);
+    const uint8_t firstKey = ignoreCase ? up[first] : first;
+    constexpr size_t kAhead = 8;  // rows in tag order lie all over memory: fetch ahead
+    for (size_t pos = 0; pos < n; ++pos) {
+      if (pos + kAhead < n) __builtin_prefetch(t.rec(t.orderAt(tag, pos + kAhead)) + f.offset);
+      const uint8_t* text = t.rec(t.orderAt(tag, pos)) + f.offset;
+      if (!value.empty() && (ignoreCase ? up[text[0]] : text[0]) != firstKey) continue;
+      if (textMatches(text, f.length, value, ignoreCase, partialKey)) return found(pos);
+    }
     return false;
   }
   for (size_t pos = 0; pos < n; ++pos) {
