@@ -8,9 +8,11 @@
 // consistency check cannot find): memo text first (new blocks are appended,
 // the header's next-free block is advanced after them; a text that fits is
 // rewritten in place), then the record, then the header's record count and
-// date, then every tag. A crash after the record and before the tags leaves
-// tags that Table::check() reports and rebuildTags() repairs; it never leaves
-// a record pointing at an unwritten memo.
+// date (only when they change), then every tag in memory; the index writes
+// its pages behind under a dirty mark (see LOCKING.md). A crash with pages
+// pending leaves the mark, and the next open takes the orders from the
+// records (an exclusive open rebuilds the tags at once); it never leaves a
+// record pointing at an unwritten memo.
 #pragma once
 
 #include <array>
