@@ -200,10 +200,7 @@ MdxTagTree::ViewPath MdxTagTree::descendView(const uint8_t* key, uint32_t recno)
     page = c < v.count() ? v.pointer(uint32_t(c)) : v.rightChild();
   }
   p.leaf = page;
-  return p;
-}
-
-size_t MdxTagTree::leafPosition(const MdxNodeView& leaf, const uint8_t* key, uint32_t recno) const {
+  MdxNodeView leaf(file_, tag(), page);
   size_t lo = 0, hi = leaf.count();
   while (lo < hi) {
     size_t mid = (lo + hi) / 2;
@@ -212,18 +209,21 @@ size_t MdxTagTree::leafPosition(const MdxNodeView& leaf, const uint8_t* key, uin
     else
       hi = mid;
   }
-  return lo;
+  p.count = leaf.count();
+  p.position = lo;
+  p.exact = lo < p.count && leaf.pointer(uint32_t(lo)) == recno && order_.compareKeys(leaf.key(uint32_t(lo)), key) == 0;
+  return p;
 }
+
 
 bool MdxTagTree::insertInPlace(const uint8_t* key, uint32_t recno, bool& inserted) {
   const MdxTagHeader& t = tag();
   ViewPath p = descendView(key, recno);
-  MdxNodeView leaf(file_, t, p.leaf);
-  const size_t n = leaf.count(), pos = leafPosition(leaf, key, recno);
-  if (pos < n && leaf.pointer(uint32_t(pos)) == recno && order_.compareKeys(leaf.key(uint32_t(pos)), key) == 0) {
+  if (p.exact) {
     inserted = false;
     return true;
   }
+  const size_t n = p.count, pos = p.position;
   if (n + 1 > file_.capacity(t) || (pos == n && !p.rightMost)) return false;
   uint8_t* b = file_.writableBlock(p.leaf);
   uint8_t* at = b + 8 + pos * t.itemLength;
@@ -240,10 +240,8 @@ bool MdxTagTree::insertInPlace(const uint8_t* key, uint32_t recno, bool& inserte
 bool MdxTagTree::eraseInPlace(const uint8_t* key, uint32_t recno, bool& erased) {
   const MdxTagHeader& t = tag();
   ViewPath p = descendView(key, recno);
-  MdxNodeView leaf(file_, t, p.leaf);
-  const size_t n = leaf.count(), pos = leafPosition(leaf, key, recno);
-  if (pos >= n || leaf.pointer(uint32_t(pos)) != recno || order_.compareKeys(leaf.key(uint32_t(pos)), key) != 0)
-    return false;  // not where it belongs: the general search looks further
+  if (!p.exact) return false;  // not where it belongs: the general search looks further
+  const size_t n = p.count, pos = p.position;
   if (n < 2 || (pos == n - 1 && !p.rightMost) || 8 + n * t.itemLength + 4 > file_.blockBytes()) return false;
   uint8_t* b = file_.writableBlock(p.leaf);
   uint8_t* at = b + 8 + pos * t.itemLength;

@@ -75,9 +75,11 @@ class MdxTagTree {
   struct ViewPath {
     uint32_t leaf = 0;
     bool rightMost = true;  // every step took the right-most child
+    size_t count = 0;       // entries in the leaf
+    size_t position = 0;    // first entry not before the searched one
+    bool exact = false;     // ... and it is the searched one
   };
   ViewPath descendView(const uint8_t* key, uint32_t recno) const;
-  size_t leafPosition(const MdxNodeView& leaf, const uint8_t* key, uint32_t recno) const;
   Path descend(const uint8_t* key, uint32_t recno) const;
   size_t chooseChild(const MdxNode& node, const uint8_t* key, uint32_t recno) const;
   template <typename KeyAt, typename PointerAt>

@@ -70,8 +70,13 @@ class MdxDirtyMark : public ::testing::Test, public IndexFixture {
     post(nullptr, changes);
   }
 
-  void expectClean(const ProductionIndex& idx) {
-    for (const std::string& line : idx.check(table)) ADD_FAILURE() << line;
+  // A clean file that opens as trusted and matches the table.
+  void expectCleanFile() {
+    EXPECT_EQ(markByte(mdx), 0);
+    auto idx = ProductionIndex::open(mdx, table.schema(), table, false);
+    EXPECT_FALSE(idx->wasLeftDirty());
+    expectReferenceOrders(*idx);
+    for (const std::string& line : idx->check(table)) ADD_FAILURE() << line;
   }
 };
 
@@ -87,11 +92,7 @@ TEST_F(MdxDirtyMark, AChangeSetsTheMarkAndAFlushClearsIt) {
   post(idx.get(), 10);
   EXPECT_EQ(markByte(mdx), 1);
   idx.reset();
-  EXPECT_EQ(markByte(mdx), 0);
-  auto again = ProductionIndex::open(mdx, table.schema(), table, true);
-  EXPECT_FALSE(again->wasLeftDirty());
-  expectReferenceOrders(*again);
-  expectClean(*again);
+  expectCleanFile();
 }
 
 // prepareChange() marks the file before the record is written; the flush
@@ -127,11 +128,7 @@ TEST_F(MdxDirtyMark, ACrashBeforeTheFlushIsReportedAndRepaired) {
     post(idx.get(), 3);
     expectReferenceOrders(*idx);
     idx.reset();
-    EXPECT_EQ(markByte(mdx), 0);
-    auto again = ProductionIndex::open(mdx, table.schema(), table, true);
-    EXPECT_FALSE(again->wasLeftDirty());
-    expectReferenceOrders(*again);
-    expectClean(*again);
+    expectCleanFile();
   }
 }
 
@@ -141,12 +138,7 @@ TEST_F(MdxDirtyMark, RebuildRepairsALeftDirtyFile) {
   ASSERT_TRUE(idx->wasLeftDirty());
   idx->rebuild(table);
   idx->flush();
-  EXPECT_EQ(markByte(mdx), 0);
-  idx.reset();
-  auto again = ProductionIndex::open(mdx, table.schema(), table, false);
-  EXPECT_FALSE(again->wasLeftDirty());
-  expectReferenceOrders(*again);
-  expectClean(*again);
+  expectCleanFile();
 }
 
 }  // namespace
