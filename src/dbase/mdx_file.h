@@ -42,6 +42,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace dbase {
@@ -159,7 +160,24 @@ class MdxFile {
   std::string path_;
   int fd_ = -1;
   bool writable_ = false;
-  std::vector<uint8_t> image_;
+  // Bytes read from the file are not zeroed first (13 MB at a 50,000-row
+  // open); growth that needs zeros asks for them.
+  template <typename T>
+  struct Uninitialized : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = Uninitialized<U>;
+    };
+    template <typename U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  std::vector<uint8_t, Uninitialized<uint8_t>> image_;
   uint32_t blockPages_ = 2;
   std::vector<MdxTagHeader> tags_;
   std::unordered_set<uint32_t> dirty_;
