@@ -297,6 +297,8 @@ uint32_t SharedTable::appendRecord(std::vector<uint8_t>& record, const std::map<
   if (header_.recordCount == 0xFFFFFFFEu) throw Error(dbfPath_, "the table is full");
   record[0] = ' ';
   writeMemos(nullptr, record, memos);
+  // The index is marked dirty on disk before the record changes.
+  if (index_) index_->prepareChange();
   uint32_t recno = header_.recordCount + 1;
   std::vector<uint8_t> out(record);
   out.push_back(0x1A);
@@ -318,6 +320,7 @@ void SharedTable::updateRecord(uint32_t recno, std::vector<uint8_t>& record, con
   std::vector<uint8_t> old(rec(recno), rec(recno) + schema_.recordLength);
   record[0] = ' ';
   writeMemos(old.data(), record, memos);
+  if (index_) index_->prepareChange();
   {
     RangeLock lock(dbf_, kAppendLockByte - recno, !exclusive_, "the row");
     dbf_.writeAt(header_.recordOffset(recno), record.data(), record.size());
@@ -341,6 +344,7 @@ void SharedTable::deleteRecord(uint32_t recno, Table* origin) {
     }
   std::vector<uint8_t> old(rec(recno), rec(recno) + schema_.recordLength);
   const uint8_t star = '*';
+  if (index_) index_->prepareChange();
   {
     RangeLock lock(dbf_, kAppendLockByte - recno, !exclusive_, "the row");
     dbf_.writeAt(header_.recordOffset(recno), &star, 1);
