@@ -1,8 +1,7 @@
 // Replays the kept inputs of one fuzz target through its entry function,
 // without libFuzzer: corpus/ (inputs that reached new code) and crashes/
 // (inputs that once broke the engine; each must now be answered with an
-// error or a clean walk). Inputs under crashes/open/ still break the engine;
-// their test is disabled until the engine is mended.
+// error or a clean walk).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,7 +41,6 @@ class FuzzReplay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FuzzReplay, Corpus) { replay("corpus"); }
 TEST_P(FuzzReplay, FixedCrashes) { replay("crashes"); }
-TEST_P(FuzzReplay, DISABLED_OpenCrashes) { replay("crashes/open"); }
 
 INSTANTIATE_TEST_SUITE_P(Target, FuzzReplay, ::testing::Values(std::string(PROMENIX_FUZZ_NAME)),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
