@@ -165,7 +165,7 @@ MdxProductionIndex::~MdxProductionIndex() {
   // Errors cannot be reported here; a mark left set makes the next open
   // rebuild from the records.
   try {
-    if (writable_ && !stale_) file_->flush(broken_);
+    if (writable_ && !stale_ && file_) file_->flush(broken_);  // no file when open failed
   } catch (...) {
   }
 }
