@@ -252,15 +252,18 @@ bool MdxTagTree::eraseInPlace(const uint8_t* key, uint32_t recno, bool& erased) 
   return true;
 }
 
+bool MdxTagTree::holdsAt(const MdxNode& leaf, size_t pos, const uint8_t* key, uint32_t recno) const {
+  return pos < leaf.items.size() && leaf.items[pos].pointer == recno &&
+         order_.compareKeys(leaf.keyAt(pos), key) == 0;
+}
+
 bool MdxTagTree::insert(const uint8_t* key, uint32_t recno) {
   bool inserted = false;
   if (insertInPlace(key, recno, inserted)) return inserted;
   Path p = descend(key, recno);
   MdxNode& leaf = p.nodes.back();
   size_t pos = p.position;
-  if (pos < leaf.items.size() && leaf.items[pos].pointer == recno &&
-      order_.compareKeys(leaf.keyAt(pos), key) == 0)
-    return false;
+  if (holdsAt(leaf, pos, key, recno)) return false;
   bool appended = pos == leaf.items.size();
   leaf.items.insert(leaf.items.begin() + long(pos),
                     MdxNode::Item{recno, std::string(reinterpret_cast<const char*>(key), order_.length())});
@@ -274,7 +277,7 @@ bool MdxTagTree::erase(const uint8_t* key, uint32_t recno) {
   Path p = descend(key, recno);
   MdxNode& leaf = p.nodes.back();
   size_t pos = p.position;
-  if (pos < leaf.items.size() && leaf.items[pos].pointer == recno && order_.compareKeys(leaf.keyAt(pos), key) == 0) {
+  if (holdsAt(leaf, pos, key, recno)) {
     leaf.items.erase(leaf.items.begin() + long(pos));
     settle(p, false);
     return true;

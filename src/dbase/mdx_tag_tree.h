@@ -58,6 +58,8 @@ class MdxTagTree {
   void build(const std::vector<Entry>& entries);
 
  private:
+  // Whether entry `pos` of `leaf` is exactly (key, recno).
+  bool holdsAt(const MdxNode& leaf, size_t pos, const uint8_t* key, uint32_t recno) const;
   struct Path {
     std::vector<MdxNode> nodes;   // root first, leaf last
     std::vector<size_t> child;    // index of nodes[k+1] in nodes[k] (items.size() = right-most)
