@@ -280,8 +280,9 @@ void ReadConfigurationFor(QSize screen) {
   {
     auto raw = ini.value("Init", "ComTimer");
     auto n = toInt(raw);
-    ComTimer = (n && *n >= 50) ? *n : 100;
-    if (!n || *n < 50)
+    const bool good = n && *n >= 50;
+    ComTimer = good ? *n : 100;
+    if (!good)
       Notify(true,
              QStringLiteral("promenix.ini: [Init] ComTimer = %1 ist kein gültiges Intervall "
                             "(mindestens 50 ms); es gilt 100 ms.").arg(shown(raw)),

@@ -115,10 +115,10 @@ Dump dumpTable(const std::string& dir, const std::string& table, const std::stri
     } else if (startsWith(line, "  field ")) {
       DumpField f;
       std::istringstream fl(line.substr(8));
-      std::string spec;
-      fl >> f.name >> spec;
-      f.type = spec.empty() ? '?' : spec[0];
-      std::sscanf(spec.c_str() + 1, "(%d,%d)", &f.length, &f.decimals);
+      std::string typeAndSize;
+      fl >> f.name >> typeAndSize;
+      f.type = typeAndSize.empty() ? '?' : typeAndSize[0];
+      std::sscanf(typeAndSize.c_str() + 1, "(%d,%d)", &f.length, &f.decimals);
       dump.fields.push_back(f);
     } else if (startsWith(line, "  tag ")) {
       DumpTag t;
