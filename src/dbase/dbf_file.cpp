@@ -167,7 +167,7 @@ void writeCountAndDate(PosixFile& file, uint32_t recordCount, std::array<uint8_t
   putToday(b.data());
   put32(b.data() + 3, recordCount);
   if (lastWritten && *lastWritten == b) return;
-  file.writeAt(1, b.data(), b.size());
+  file.writeHead(1, b.data(), b.size());
   if (lastWritten) *lastWritten = b;
 }
 

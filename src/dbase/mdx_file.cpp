@@ -190,7 +190,15 @@ uint8_t* MdxFile::writableBlock(uint32_t page) {
 }
 
 void MdxFile::markDirty(uint32_t page) {
-  dirty_.insert(page);
+  if (page >= dirtyFlag_.size()) dirtyFlag_.resize(std::max<size_t>(page + 1, pageCount()), 0);
+  if (dirtyFlag_[page]) return;
+  dirtyFlag_[page] = 1;
+  dirty_.push_back(page);
+}
+
+void MdxFile::clearDirty() {
+  for (uint32_t page : dirty_) dirtyFlag_[page] = 0;
+  dirty_.clear();
 }
 
 std::string MdxFile::tableName() const {
@@ -294,7 +302,7 @@ void MdxFile::writeBehind() {
     sync();
     markSynced_ = true;
   }
-  std::vector<uint32_t> pages(dirty_.begin(), dirty_.end());
+  std::vector<uint32_t> pages(dirty_);
   std::sort(pages.begin(), pages.end());
   // Runs of adjacent blocks go out in one write.
   for (size_t i = 0; i < pages.size();) {
@@ -304,7 +312,7 @@ void MdxFile::writeBehind() {
                size_t(j - i) * blockBytes());
     i = j;
   }
-  dirty_.clear();
+  clearDirty();
   if (headerDirty_) writeBytes(0, image_.data(), 48);
   headerDirty_ = false;
 }
@@ -343,7 +351,7 @@ void MdxFile::writeAll() {
   image_[kDirtyMarkOffset] = kDirtyMark;
   if (::ftruncate(fd_, off_t(image_.size())) != 0) fail("cannot write the index: " + errnoText());
   writeBytes(0, image_.data(), image_.size());
-  dirty_.clear();
+  clearDirty();
   headerDirty_ = false;
 }
 

@@ -41,7 +41,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -70,7 +69,7 @@ class MdxFile {
   static constexpr uint32_t kFirstBlockPage = 4;
   static constexpr size_t kDirtyMarkOffset = 47;
   static constexpr uint8_t kDirtyMark = 0x01;
-  static constexpr size_t kMaxDirtyBlocks = 1024;
+  static constexpr size_t kMaxDirtyBlocks = 16384;
 
   // Reads the whole file and checks the header, the tag table and the tag
   // headers (not the trees). Throws Error naming the file on any fault.
@@ -152,6 +151,7 @@ class MdxFile {
   void parse();
   [[noreturn]] void fail(const std::string& what) const;
   void markDirty(uint32_t page);
+  void clearDirty();
   void writeBytes(uint64_t offset, const uint8_t* data, size_t n);
   void writeBehind();
   void putMark(uint8_t value);
@@ -180,7 +180,8 @@ class MdxFile {
   std::vector<uint8_t, Uninitialized<uint8_t>> image_;
   uint32_t blockPages_ = 2;
   std::vector<MdxTagHeader> tags_;
-  std::unordered_set<uint32_t> dirty_;
+  std::vector<uint32_t> dirty_;     // pages marked since the last write-behind, once each
+  std::vector<uint8_t> dirtyFlag_;  // per page: listed in dirty_
   bool headerDirty_ = false;
   bool leftDirty_ = false;
   bool markSet_ = false;     // this object set the mark on disk

@@ -6,8 +6,14 @@
 namespace dbase {
 
 void MdxTagOrder::reset(uint32_t recordCount) {
+  // Room for appends: growing the key arena of a large table by doubling
+  // would copy all of it at some post (milliseconds at 50,000 rows). Reserved
+  // room that is never used costs no memory.
+  const size_t room = size_t(recordCount) + std::max<size_t>(recordCount / 8, 1024);
   arena_.clear();
-  arena_.reserve(size_t(recordCount) * order_.length());
+  arena_.reserve(room * order_.length());
+  slot_.reserve(room);
+  state_.reserve(room);
   slot_.assign(recordCount, 0);
   state_.assign(recordCount, 0);
   live_.clear();
@@ -15,7 +21,7 @@ void MdxTagOrder::reset(uint32_t recordCount) {
 
 void MdxTagOrder::grow(uint32_t recno) {
   if (recno <= state_.size()) return;
-  size_t n = std::max<size_t>(recno, state_.size() + state_.size() / 2);
+  size_t n = std::max<size_t>(recno, std::min(state_.capacity(), state_.size() + state_.size() / 2));
   state_.resize(n, 0);
   slot_.resize(n, 0);
 }

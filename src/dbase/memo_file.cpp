@@ -154,7 +154,7 @@ uint32_t MemoFile::append(std::string_view text) {
   size_ = at + bytes.size();
   uint8_t next[4];
   put32(next, uint32_t(size_ / blockSize_));
-  file_.writeAt(0, next, 4);
+  file_.writeHead(0, next, 4);
   return uint32_t(first);
 }
 

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include "error.h"
@@ -14,6 +16,8 @@ namespace dbase {
 namespace {
 
 std::string sysError(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+constexpr size_t kHeadPage = 4096;  // mapped length; the kernel rounds it to its page size
 
 }  // namespace
 
@@ -42,8 +46,16 @@ PosixFile::PosixFile(const std::string& path, Mode mode) : path_(path) {
 PosixFile::~PosixFile() { close(); }
 
 PosixFile::PosixFile(PosixFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(other.fd_), writable_(other.writable_) {
+    : path_(std::move(other.path_)),
+      fd_(other.fd_),
+      writable_(other.writable_),
+      head_(other.head_),
+      headBytes_(other.headBytes_),
+      headTried_(other.headTried_) {
   other.fd_ = -1;
+  other.head_ = nullptr;
+  other.headBytes_ = 0;
+  other.headTried_ = false;
 }
 
 PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
@@ -52,12 +64,26 @@ PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
     path_ = std::move(other.path_);
     fd_ = other.fd_;
     writable_ = other.writable_;
+    head_ = other.head_;
+    headBytes_ = other.headBytes_;
+    headTried_ = other.headTried_;
     other.fd_ = -1;
+    other.head_ = nullptr;
+    other.headBytes_ = 0;
+    other.headTried_ = false;
   }
   return *this;
 }
 
+void PosixFile::unmapHead() {
+  if (head_) ::munmap(head_, kHeadPage);
+  head_ = nullptr;
+  headBytes_ = 0;
+  headTried_ = false;
+}
+
 void PosixFile::close() {
+  unmapHead();
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
@@ -98,7 +124,28 @@ void PosixFile::writeAt(uint64_t offset, const void* buf, size_t n) {
   }
 }
 
+void PosixFile::writeHead(uint64_t offset, const void* buf, size_t n) {
+  if (!writable_) throw Error(path_, "the file is open read-only");
+  if (!headTried_) {
+    headTried_ = true;
+    uint64_t bytes = size();
+    // Only bytes inside the file are ever touched through the mapping, so a
+    // file shorter than the page cannot fault.
+    void* p = bytes > 0 ? ::mmap(nullptr, kHeadPage, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0) : MAP_FAILED;
+    if (p != MAP_FAILED) {
+      head_ = static_cast<uint8_t*>(p);
+      headBytes_ = size_t(std::min<uint64_t>(bytes, kHeadPage));
+    }
+  }
+  if (head_ && offset + n <= headBytes_) {
+    std::memcpy(head_ + offset, buf, n);
+    return;
+  }
+  writeAt(offset, buf, n);
+}
+
 void PosixFile::truncate(uint64_t size) {
+  unmapHead();  // the file may shrink below the mapped bytes
   if (::ftruncate(fd_, off_t(size)) != 0) throw Error(path_, sysError("cannot change the file size"));
 }
 

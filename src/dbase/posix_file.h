@@ -34,6 +34,12 @@ class PosixFile {
   // Reads exactly `n` bytes at `offset`; throws if the file ends before.
   void readAt(uint64_t offset, void* buf, size_t n) const;
   void writeAt(uint64_t offset, const void* buf, size_t n);
+  // Writes a few bytes of the file's first page (a header's counters)
+  // through a shared mapping of that page: the bytes reach the OS's cache of
+  // the file at once, as with writeAt, but without a system call, which for
+  // the counters every post updates is most of the write's cost. Falls back
+  // to writeAt where the page cannot be mapped or the bytes lie past the end.
+  void writeHead(uint64_t offset, const void* buf, size_t n);
   void truncate(uint64_t size);
   void sync();
 
@@ -46,9 +52,14 @@ class PosixFile {
   void unlockRange(uint64_t offset, uint64_t length);
 
  private:
+  void unmapHead();
+
   std::string path_;
   int fd_ = -1;
   bool writable_ = false;
+  uint8_t* head_ = nullptr;  // shared mapping of the first page, made by writeHead
+  size_t headBytes_ = 0;     // bytes of it inside the file when it was mapped
+  bool headTried_ = false;
 };
 
 // Small path helpers; all throw dbase::Error on failure unless noted.

@@ -14,9 +14,11 @@
 namespace dbase {
 namespace {
 
-// TDbf's byte-range lock offsets (shared mode): records count down from
-// 0x7FFFFFFF, the byte 0x7FFFFFFF itself guards appends.
-constexpr uint64_t kAppendLockByte = 0x7FFFFFFF;
+// TDbf's byte-range locks (shared mode): a record's byte counts down from
+// 0x7FFFFFFF, the byte 0x7FFFFFFF itself guards appends, and its table lock
+// covers all of them; a memo write locks the first 512 bytes of the .dbt.
+constexpr uint64_t kTableLockStart = 1147483647, kTableLockLength = 1000000001;
+constexpr uint64_t kMemoLockLength = 512;
 constexpr const char* kMarkerHead = "promenix pack\n";
 constexpr const char* kMarkerEnd = "end\n";
 
@@ -203,18 +205,30 @@ void SharedTable::attach(Table* cursor, bool writable, bool exclusive) {
 
 void SharedTable::detach(Table* cursor, bool writable) {
   cursors_.erase(std::remove(cursors_.begin(), cursors_.end(), cursor), cursors_.end());
-  if (writable && --writers_ == 0 && writerLock_) {
-    dbf_.unlockRange(kAppendLockByte, 1);
-    writerLock_ = false;
-  }
+  if (writable && --writers_ == 0) releaseWriterLock();
   if (cursors_.empty()) exclusive_ = false;
 }
 
 void SharedTable::takeWriterLock() {
   if (writerLock_ || exclusive_) return;
-  if (!dbf_.lockRange(kAppendLockByte, 1, true))
+  // Held while this process may write: every lock TDbf takes to change the
+  // table (its table lock spans the record and append bytes) and its memo
+  // lock, so that no other program changes rows behind the records we hold
+  // in memory, and a post needs no lock calls of its own.
+  if (!dbf_.lockRange(kTableLockStart, kTableLockLength, true))
     throw Error(dbfPath_, "the table is being changed by another program; it can only be opened read-only now");
+  if (memo_ && !memo_->file().lockRange(0, kMemoLockLength, true)) {
+    dbf_.unlockRange(kTableLockStart, kTableLockLength);
+    throw Error(memo_->path(), "the memo file is being changed by another program; the table can only be opened read-only now");
+  }
   writerLock_ = true;
+}
+
+void SharedTable::releaseWriterLock() {
+  if (!writerLock_) return;
+  dbf_.unlockRange(kTableLockStart, kTableLockLength);
+  if (memo_) memo_->file().unlockRange(0, kMemoLockLength);
+  writerLock_ = false;
 }
 
 // ---- Reading -----------------------------------------------------------------
@@ -237,33 +251,11 @@ std::string SharedTable::memoText(const Field& f, const uint8_t* record) const {
 
 // ---- Changes -----------------------------------------------------------------
 
-namespace {
-
-// Holds a TDbf-compatible byte-range lock while a shared table is written.
-class RangeLock {
- public:
-  RangeLock(PosixFile& file, uint64_t offset, bool active, const char* what) : file_(file), offset_(offset) {
-    if (!active) return;
-    if (!file.lockRange(offset, 1, true)) throw Error(file.path(), std::string(what) + " is locked by another program");
-    held_ = true;
-  }
-  ~RangeLock() {
-    if (held_) file_.unlockRange(offset_, 1);
-  }
-
- private:
-  PosixFile& file_;
-  uint64_t offset_;
-  bool held_ = false;
-};
-
-}  // namespace
 
 void SharedTable::writeMemos(const uint8_t* old, std::vector<uint8_t>& record,
                              const std::map<int, std::string>& memos) {
   if (memos.empty()) return;
   if (!memo_) throw Error(dbfPath_, "the table has no memo file");
-  RangeLock lock(memo_->file(), 0, !exclusive_, "the memo file");
   for (const auto& [fi, text] : memos) {
     const Field& f = schema_.fields[size_t(fi)];
     uint32_t oldBlock = 0;
@@ -321,10 +313,7 @@ void SharedTable::updateRecord(uint32_t recno, std::vector<uint8_t>& record, con
   record[0] = ' ';
   writeMemos(old.data(), record, memos);
   if (index_) index_->prepareChange();
-  {
-    RangeLock lock(dbf_, kAppendLockByte - recno, !exclusive_, "the row");
-    dbf_.writeAt(header_.recordOffset(recno), record.data(), record.size());
-  }
+  dbf_.writeAt(header_.recordOffset(recno), record.data(), record.size());
   writeCountAndDate(dbf_, header_.recordCount, &headerWritten_);
   std::memcpy(data_.data() + size_t(recno - 1) * schema_.recordLength, record.data(), record.size());
   countMemoRefs(old.data(), -1);
@@ -345,10 +334,7 @@ void SharedTable::deleteRecord(uint32_t recno, Table* origin) {
   std::vector<uint8_t> old(rec(recno), rec(recno) + schema_.recordLength);
   const uint8_t star = '*';
   if (index_) index_->prepareChange();
-  {
-    RangeLock lock(dbf_, kAppendLockByte - recno, !exclusive_, "the row");
-    dbf_.writeAt(header_.recordOffset(recno), &star, 1);
-  }
+  dbf_.writeAt(header_.recordOffset(recno), &star, 1);
   writeCountAndDate(dbf_, header_.recordCount, &headerWritten_);
   data_[size_t(recno - 1) * schema_.recordLength] = star;
   live_.kill(recno);

@@ -109,6 +109,7 @@ class SharedTable final : public RecordSource {
   void requireAlone(Table* origin, const char* what);
   void releaseAlone(bool exclusive);
   void takeWriterLock();
+  void releaseWriterLock();
   void notify(Change change, Table* origin, const std::vector<Table*>& moved = {});
   void writeMemos(const uint8_t* old, std::vector<uint8_t>& record, const std::map<int, std::string>& memos);
   // Live rows per memo block, counted from the first in-place memo write on:

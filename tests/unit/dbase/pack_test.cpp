@@ -2,6 +2,7 @@
 // crash at any step (a child process killed there) leaves a whole table.
 // Locks across processes.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,6 +182,82 @@ TEST(TableLocks, ExclusiveAndSharedOpensExcludeEachOtherAcrossProcesses) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
   }
   EXPECT_NO_THROW(Table::open(dir.path(), "songs.dbf", false, true));
+}
+
+// The byte-range locks TDbf takes to change a table in shared mode: record
+// 3's byte, the append byte, the memo header. Returns which of them a child
+// process could take (bits 0, 1, 2).
+namespace {
+int tdbfLocksFree(const TempDir& dir) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int dbf = ::open(dir.file("songs.dbf").c_str(), O_RDWR), dbt = ::open(dir.file("songs.dbt").c_str(), O_RDWR);
+    auto take = [](int fd, off_t at, off_t len) {
+      struct flock fl {};
+      fl.l_type = F_WRLCK;
+      fl.l_whence = SEEK_SET;
+      fl.l_start = at;
+      fl.l_len = len;
+      return ::fcntl(fd, F_SETLK, &fl) == 0;
+    };
+    int got = (take(dbf, 0x7FFFFFFF - 3, 1) ? 1 : 0) | (take(dbf, 0x7FFFFFFF, 1) ? 2 : 0) | (take(dbt, 0, 512) ? 4 : 0);
+    ::_exit(got);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace
+
+TEST(TableLocks, AWritingCursorKeepsOtherProgramsFromChangingTheTable) {
+  TempDir dir;
+  makeSongs(dir, kSongs);
+  {
+    auto reader = Table::open(dir.path(), "songs.dbf", true, false);
+    EXPECT_EQ(tdbfLocksFree(dir), 7) << "a reader takes none of them";
+    auto writer = Table::open(dir.path(), "songs.dbf", false, false);
+    EXPECT_EQ(tdbfLocksFree(dir), 0) << "a writer holds all of them";
+    writer->goToRecord(3);
+    writer->edit();
+    writer->setMemo("MODULE", "changed while held");
+    writer->post();
+  }
+  EXPECT_EQ(tdbfLocksFree(dir), 7) << "closing releases them";
+
+  // Another program changing a row: a writing open is refused, reading is not.
+  int toParent[2], toChild[2];
+  ASSERT_EQ(::pipe(toParent), 0);
+  ASSERT_EQ(::pipe(toChild), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int dbf = ::open(dir.file("songs.dbf").c_str(), O_RDWR);
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0x7FFFFFFF - 4;
+    fl.l_len = 1;
+    int ok = ::fcntl(dbf, F_SETLK, &fl) == 0;
+    (void)!::write(toParent[1], "r", 1);
+    char b;
+    (void)!::read(toChild[0], &b, 1);
+    ::_exit(ok ? 0 : 1);
+  }
+  char b;
+  ASSERT_EQ(::read(toParent[0], &b, 1), 1);
+  try {
+    Table::open(dir.path(), "songs.dbf", false, false);
+    ADD_FAILURE() << "a writing open succeeded while another program changes a row";
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("another program"), std::string::npos) << e.what();
+  }
+  EXPECT_NO_THROW(Table::open(dir.path(), "songs.dbf", true, false));
+  (void)!::write(toChild[1], "x", 1);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  auto t = Table::open(dir.path(), "songs.dbf", true, false);
+  t->goToRecord(3);
+  EXPECT_EQ(t->memo("MODULE"), "changed while held");
 }
 
 TEST(TablePack, TheSwappedIndexNamesItsTableNotTheWorkingCopy) {
