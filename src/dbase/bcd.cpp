@@ -79,6 +79,17 @@ int compare(const uint8_t* a, const uint8_t* b) {
   return sa * magnitude;
 }
 
+uint64_t sortWord(const uint8_t* key) {
+  const bool zero = isZero(key);
+  const bool negative = !zero && (key[1] & 0x80);
+  // Magnitude in compare()'s terms: exponent byte (zero's is the bias), a
+  // zero before any other value of that exponent, then the digits.
+  uint64_t magnitude = uint64_t(zero ? kExponentBias : key[0]) << 48 | uint64_t(zero ? 0 : 1) << 40;
+  for (int i = 0; i < 5; ++i) magnitude |= uint64_t(key[2 + i]) << (32 - 8 * i);
+  // Negative values first, the larger magnitude the earlier.
+  return negative ? (~magnitude & 0x00FFFFFFFFFFFFFFull) : (uint64_t(1) << 56 | magnitude);
+}
+
 double toDouble(const uint8_t* key) {
   if (isZero(key)) return 0.0;
   double mantissa = 0.0, scale = 0.1;

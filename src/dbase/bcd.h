@@ -29,6 +29,11 @@ void encode(std::string_view fieldText, uint8_t out[kKeyLength]);
 // in strict numeric order makes it skip rows or loop.
 int compare(const uint8_t* a, const uint8_t* b);
 
+// A word whose order agrees with compare() as far as it goes: where two
+// keys' words differ, so do the keys, the same way round; equal words say
+// nothing. Sign, exponent byte, zero or not, then the first ten digits.
+uint64_t sortWord(const uint8_t* key);
+
 // The key's value as a double (for messages and tests).
 double toDouble(const uint8_t* key);
 

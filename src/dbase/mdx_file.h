@@ -84,6 +84,8 @@ class MdxFile {
   MdxFile& operator=(const MdxFile&) = delete;
 
   const std::string& path() const { return path_; }
+  // The open file was renamed to `path`.
+  void renamed(const std::string& path) { path_ = path; }
   uint8_t languageDriver() const { return image_[31]; }
   std::string tableName() const;
   uint32_t blockPages() const { return blockPages_; }

@@ -40,6 +40,41 @@ class KeyOrder {
     return descending_ ? -c : c;
   }
 
+  // A word whose order agrees with compareKeys as far as it goes (see
+  // bcd::sortWord): in-memory searches compare words first and whole keys
+  // only where the words are equal.
+  uint64_t sortWord(const uint8_t* key) const {
+    uint64_t w = 0;
+    if (type_ == 'N') {
+      w = bcd::sortWord(key);
+    } else if (type_ == 'D') {
+      double x;
+      std::memcpy(&x, key, 8);
+      if (x != x) x = 0;  // compareKeys finds NaN equal to everything; keep it in one place
+      if (x == 0) x = 0;  // -0 and 0 compare equal
+      std::memcpy(&w, &x, 8);
+      w = (w >> 63) ? ~w : (w | (uint64_t(1) << 63));
+    } else {
+      for (size_t i = 0; i < 8; ++i) w = w << 8 | (i < length_ ? collation_.weight(key[i]) : 0);
+    }
+    return descending_ ? ~w : w;
+  }
+
+  // True when sortWord() holds the whole key: two such keys with equal words
+  // are equal keys (the entries' record numbers decide between them).
+  bool wordIsWholeKey(const uint8_t* key) const {
+    if (type_ == 'D') return true;
+    if (type_ == 'N') {
+      for (int i = 7; i < bcd::kKeyLength; ++i)
+        if (key[i] != 0) return false;
+      return true;
+    }
+    const uint8_t blank = collation_.weight(' ');
+    for (size_t i = 8; i < length_; ++i)
+      if (collation_.weight(key[i]) != blank) return false;
+    return true;
+  }
+
   // Order of two entries (key, record number).
   int compare(const uint8_t* a, uint32_t recA, const uint8_t* b, uint32_t recB) const {
     int c = compareKeys(a, b);

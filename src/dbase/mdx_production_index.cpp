@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 
@@ -26,6 +27,34 @@ bool isLiveRecord(const uint8_t* record) { return record[0] != '*'; }
 // (weights, inverted for a descending tag, then the record number big-endian)
 // that compare as plain words; the first two words sit beside the index so most
 // comparisons never leave the array being sorted.
+// Gathers the keys (`keys`, one per live record in stored order; `indexOf`
+// maps a record number to its place there) into `ordered` in the order of
+// `presumed` (record numbers), and tells whether that is the tag's order:
+// every live record once, each entry after the one before. The tree build
+// and the order in memory then read the keys in sequence.
+bool gatherPresumedOrder(const KeyOrder& order, const std::vector<uint8_t>& keys,
+                         const std::vector<uint32_t>& indexOf, const std::vector<uint32_t>& presumed,
+                         std::vector<uint8_t>& ordered) {
+  const size_t len = order.length(), n = presumed.size();
+  auto slot = [&](uint32_t r) { return r < indexOf.size() ? indexOf[r] : UINT32_MAX; };
+  std::vector<uint8_t> seen(n, 0);
+  ordered.resize(n * len);
+  constexpr size_t kAhead = 8;  // keys lie scattered: fetch a few rows ahead
+  for (size_t k = 0; k < n; ++k) {
+    if (k + kAhead < n) {
+      uint32_t ahead = slot(presumed[k + kAhead]);
+      if (ahead != UINT32_MAX) __builtin_prefetch(keys.data() + size_t(ahead) * len);
+    }
+    const uint32_t i = slot(presumed[k]);
+    if (i == UINT32_MAX || seen[i]) return false;  // not live, or listed twice
+    seen[i] = 1;
+    uint8_t* key = ordered.data() + k * len;
+    std::memcpy(key, keys.data() + size_t(i) * len, len);
+    if (k > 0 && order.compare(key - len, presumed[k - 1], key, presumed[k]) >= 0) return false;
+  }
+  return true;
+}
+
 std::vector<uint32_t> sortedEntries(const KeyOrder& order, const uint8_t* keys, const std::vector<uint32_t>& live) {
   const size_t n = live.size(), len = order.length();
   std::vector<uint32_t> idx(n);
@@ -80,7 +109,8 @@ std::vector<uint32_t> sortedEntries(const KeyOrder& order, const uint8_t* keys, 
 
 std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, const Schema& schema,
                                                    const std::vector<TagDef>& defs, RecordSource& rows,
-                                                   const std::string& tableName, BuiltOrders* built) {
+                                                   const std::string& tableName, BuiltOrders* built,
+                                                   const std::vector<std::vector<uint32_t>>* presumed) {
   if (defs.size() > MdxFile::kMaxTags) throw Error(path, "an index holds at most 47 tags");
   std::vector<MdxTagHeader> headers;
   std::vector<KeyExpression> expressions;
@@ -101,7 +131,7 @@ std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, cons
   }
   std::unique_ptr<MdxFile> file = MdxFile::fresh(path, tableName, schema.languageDriver, std::move(headers));
 
-  // Keys of the live records, one buffer per tag.
+  // The live records in stored order, and their keys (one buffer per tag).
   const uint32_t count = rows.recordCount();
   std::vector<uint32_t> live;
   std::vector<std::vector<uint8_t>> keys(defs.size());
@@ -116,6 +146,11 @@ std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, cons
       expressions[t].evaluate(rec, keys[t].data() + keys[t].size() - len);
     }
   }
+  std::vector<uint32_t> indexOf;  // record number -> place in `live`
+  if (presumed && !live.empty()) {
+    indexOf.assign(size_t(live.back()) + 1, UINT32_MAX);
+    for (size_t i = 0; i < live.size(); ++i) indexOf[live[i]] = uint32_t(i);
+  }
   size_t blocks = 0;
   for (const MdxTagHeader& h : file->tags()) {
     size_t leaves = live.size() / std::max<size_t>(1, file->capacity(h)) + 1;
@@ -124,12 +159,19 @@ std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, cons
   file->reserveBlocks(blocks);
   for (size_t t = 0; t < defs.size(); ++t) {
     const MdxTagHeader& h = file->tags()[t];
+    const size_t len = h.keyLength;
     KeyOrder order(h.keyType, h.keyLength, h.descending(), schema.languageDriver);
-    const uint8_t* base = keys[t].data();
-    std::vector<uint32_t> idx = sortedEntries(order, base, live);
     std::vector<MdxTagTree::Entry> entries;
-    entries.reserve(idx.size());
-    for (uint32_t i : idx) entries.push_back({live[i], base + size_t(i) * h.keyLength});
+    entries.reserve(live.size());
+    std::vector<uint8_t> ordered;
+    if (!indexOf.empty() && t < presumed->size() && (*presumed)[t].size() == live.size() &&
+        gatherPresumedOrder(order, keys[t], indexOf, (*presumed)[t], ordered)) {
+      keys[t].swap(ordered);
+      for (size_t k = 0; k < live.size(); ++k) entries.push_back({(*presumed)[t][k], keys[t].data() + k * len});
+    } else {
+      const uint8_t* base = keys[t].data();
+      for (uint32_t i : sortedEntries(order, base, live)) entries.push_back({live[i], base + size_t(i) * len});
+    }
     MdxTagTree(*file, t, order).build(entries);
     if (built) built->entries.push_back(std::move(entries));
   }
@@ -243,6 +285,13 @@ int MdxProductionIndex::findTag(std::string_view name) const {
   return -1;
 }
 
+std::vector<uint32_t> MdxProductionIndex::liveOrder(size_t t) const {
+  std::vector<uint32_t> out;
+  out.reserve(tags_.at(t)->order.size());
+  tags_[t]->order.live().forEach([&](uint32_t r) { out.push_back(r); });
+  return out;
+}
+
 size_t MdxProductionIndex::positionOf(size_t t, uint32_t recno, const uint8_t*) const {
   return tags_.at(t)->order.positionOf(recno);
 }
@@ -313,10 +362,16 @@ void MdxProductionIndex::prepareChange() {
 
 void MdxProductionIndex::rebuild(RecordSource& rows) {
   if (!writable_) throw Error(file_->path(), "the index is open read-only");
+  // The orders shown now are handed over as presumed orders: build() takes
+  // each that proves right instead of sorting again.
   std::vector<TagDef> defs;
-  for (const auto& t : tags_) defs.push_back(t->def);
+  std::vector<std::vector<uint32_t>> presumed;
+  for (size_t t = 0; t < tags_.size(); ++t) {
+    defs.push_back(tags_[t]->def);
+    if (!broken_) presumed.push_back(liveOrder(t));
+  }
   BuiltOrders built;
-  std::unique_ptr<MdxFile> fresh = build(file_->path(), schema_, defs, rows, file_->tableName(), &built);
+  std::unique_ptr<MdxFile> fresh = build(file_->path(), schema_, defs, rows, file_->tableName(), &built, &presumed);
   if (stale_) file_ = std::move(stale_);
   file_->replaceContent(*fresh);
   broken_ = false;

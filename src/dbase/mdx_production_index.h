@@ -56,15 +56,20 @@ class MdxProductionIndex final : public ProductionIndex {
                                                   RecordSource& rows, bool writable,
                                                   const BuiltOrders* built = nullptr);
   // A fresh file image holding `tags` built from the live records of `rows`.
+  // `presumed`: per tag an order to take when it proves right (see
+  // ProductionIndex::create).
   static std::unique_ptr<MdxFile> build(const std::string& path, const Schema& schema,
                                         const std::vector<TagDef>& tags, RecordSource& rows,
-                                        const std::string& tableName, BuiltOrders* built = nullptr);
+                                        const std::string& tableName, BuiltOrders* built = nullptr,
+                                        const std::vector<std::vector<uint32_t>>* presumed = nullptr);
 
   size_t tagCount() const override { return tags_.size(); }
   const TagDef& tag(size_t t) const override { return tags_.at(t)->def; }
   int findTag(std::string_view name) const override;
   size_t size(size_t t) const override { return tags_.at(t)->order.size(); }
   uint32_t recnoAt(size_t t, size_t pos) const override { return tags_[t]->order.at(pos); }
+  std::vector<uint32_t> liveOrder(size_t t) const override;
+  void renamed(const std::string& path) override { file_->renamed(path); }
   size_t positionOf(size_t t, uint32_t recno, const uint8_t* record) const override;
   void insert(uint32_t recno, const uint8_t* record) override;
   void update(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord) override;

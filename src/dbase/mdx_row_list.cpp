@@ -7,52 +7,36 @@ namespace dbase {
 void MdxRowList::clear() {
   blocks_.clear();
   starts_.clear();
-  jump_.clear();
+  lastBlock_ = 0;
   size_ = 0;
 }
 
 void MdxRowList::renumberFrom(size_t block) {
   for (size_t b = block; b < blocks_.size(); ++b) starts_[b] = b == 0 ? 0 : starts_[b - 1] + blocks_[b - 1].size();
-  rebuildJumps(block == 0 ? 0 : block - 1);
 }
 
-void MdxRowList::rebuildJumps(size_t fromBlock) {
-  // Entries for rows from the start of `fromBlock` on may have changed; the
-  // blocks before it kept their numbers and rows.
-  const size_t step = size_t(1) << kJumpShift;
-  size_t first = fromBlock < starts_.size() ? (starts_[fromBlock] + step - 1) >> kJumpShift : jump_.size();
-  jump_.resize((size_ + step - 1) >> kJumpShift);
-  size_t b = std::min(fromBlock, blocks_.empty() ? 0 : blocks_.size() - 1);
-  for (size_t j = std::min(first, jump_.size()); j < jump_.size(); ++j) {
-    size_t pos = j << kJumpShift;
-    while (b + 1 < starts_.size() && starts_[b + 1] <= pos) ++b;
-    jump_[j] = uint32_t(b);
-  }
-}
-
-void MdxRowList::push_back(uint32_t recno) {
+void MdxRowList::push_back(uint32_t recno, uint64_t word, bool whole) {
   if (blocks_.empty() || blocks_.back().size() >= kMaxBlock) {
     blocks_.emplace_back();
     blocks_.back().reserve(kMaxBlock);
     starts_.push_back(size_);
   }
-  blocks_.back().push_back(recno);
+  blocks_.back().push_back({word, recno, whole});
   ++size_;
-  if (((size_ - 1) >> kJumpShift) >= jump_.size()) jump_.push_back(uint32_t(blocks_.size() - 1));
 }
 
-void MdxRowList::insert(size_t pos, uint32_t recno) {
+void MdxRowList::insert(size_t pos, uint32_t recno, uint64_t word, bool whole) {
   if (pos >= size_) {
-    push_back(recno);
+    push_back(recno, word, whole);
     return;
   }
   size_t b = blockOf(pos);
-  std::vector<uint32_t>& block = blocks_[b];
-  block.insert(block.begin() + long(pos - starts_[b]), recno);
+  std::vector<Row>& block = blocks_[b];
+  block.insert(block.begin() + long(pos - starts_[b]), Row{word, recno, whole});
   ++size_;
   if (block.size() > kMaxBlock) {
     // Split in halves so that both have room for further inserts.
-    std::vector<uint32_t> right(block.begin() + long(block.size() / 2), block.end());
+    std::vector<Row> right(block.begin() + long(block.size() / 2), block.end());
     block.resize(block.size() / 2);
     blocks_.insert(blocks_.begin() + long(b) + 1, std::move(right));
     starts_.insert(starts_.begin() + long(b) + 1, 0);
@@ -63,7 +47,7 @@ void MdxRowList::insert(size_t pos, uint32_t recno) {
 void MdxRowList::erase(size_t pos) {
   if (pos >= size_) return;
   size_t b = blockOf(pos);
-  std::vector<uint32_t>& block = blocks_[b];
+  std::vector<Row>& block = blocks_[b];
   block.erase(block.begin() + long(pos - starts_[b]));
   --size_;
   if (block.empty()) {

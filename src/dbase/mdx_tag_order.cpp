@@ -50,17 +50,25 @@ void MdxTagOrder::clearKey(uint32_t recno) {
 void MdxTagOrder::appendLive(uint32_t recno) {
   if (isLive(recno)) return;
   state_[recno - 1] |= kLive;
-  live_.push_back(recno);
+  const uint8_t* k = key(recno);
+  live_.push_back(recno, order_.sortWord(k), order_.wordIsWholeKey(k));
 }
 
 size_t MdxTagOrder::lowerBound(uint32_t recno) const {
   const uint8_t* k = key(recno);
-  return live_.lowerBound([&](uint32_t r) { return order_.compare(key(r), r, k, recno) < 0; });
+  const uint64_t word = order_.sortWord(k);
+  const bool whole = order_.wordIsWholeKey(k);
+  return live_.lowerBound([&](uint64_t w, uint32_t r, bool wholeToo) {
+    if (w != word) return w < word;
+    if (whole && wholeToo) return r < recno;  // equal keys: record numbers decide
+    return order_.compare(key(r), r, k, recno) < 0;
+  });
 }
 
 void MdxTagOrder::addLive(uint32_t recno) {
-  if (isLive(recno) || !key(recno)) return;
-  live_.insert(lowerBound(recno), recno);
+  const uint8_t* k = key(recno);
+  if (isLive(recno) || !k) return;
+  live_.insert(lowerBound(recno), recno, order_.sortWord(k), order_.wordIsWholeKey(k));
   state_[recno - 1] |= kLive;
 }
 

@@ -46,6 +46,7 @@ class MdxTagOrder {
  private:
   static constexpr uint8_t kHasKey = 1, kLive = 2;
   void grow(uint32_t recno);
+  // First position not before `recno` (whose key is set).
   size_t lowerBound(uint32_t recno) const;
 
   KeyOrder order_;

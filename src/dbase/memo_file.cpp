@@ -110,15 +110,15 @@ std::string MemoFile::read(uint32_t block) const {
   if (!problem.empty()) throw Error(path(), "damaged memo file: " + problem);
   uint64_t at = uint64_t(block) * blockSize_;
   if (!dbase3_) {
-    // Most memos fit their first block: one read gets header and text.
-    std::string first(size_t(std::min<uint64_t>(blockSize_, size_ - at)), '\0');
-    readBytes(at, first.data(), first.size());
-    const auto* h = reinterpret_cast<const uint8_t*>(first.data());
+    uint8_t h[8];
+    readBytes(at, h, 8);  // problemAt read it already: served from the window
     if (std::memcmp(h, kSignature, 2) == 0) {
       uint32_t len = le32(h + 4);
       uint32_t textOffset = uint32_t(h[2] | (h[3] << 8));
       if (textOffset < 8 || textOffset > len) textOffset = 8;
-      if (len <= first.size()) return first.substr(textOffset, len - textOffset);
+      // Most memos fit the window the header was read with: one copy.
+      if (at >= windowAt_ && at + len <= windowAt_ + window_.size())
+        return std::string(window_.data() + (at - windowAt_) + textOffset, len - textOffset);
       std::string text(len - textOffset, '\0');
       readBytes(at + textOffset, text.data(), text.size());
       return text;
@@ -142,6 +142,26 @@ std::string MemoFile::read(uint32_t block) const {
   }
   if (!text.empty() && text.back() == '\x1A') text.pop_back();
   return text;
+}
+
+size_t MemoFile::copyEncoded(uint32_t block, std::string& out) const {
+  if (block == 0) return 0;
+  std::string problem = problemAt(block);
+  if (!problem.empty()) throw Error(path(), "damaged memo file: " + problem);
+  const uint64_t at = uint64_t(block) * blockSize_;
+  uint8_t h[8];
+  if (!dbase3_) readBytes(at, h, 8);
+  if (dbase3_ || std::memcmp(h, kSignature, 4) != 0) {
+    std::string text = read(block);
+    if (!text.empty()) out += encode(text, blockSize_, dbase3_);
+    return text.size();
+  }
+  const uint32_t len = le32(h + 4);  // problemAt checked it lies inside the file
+  if (len <= 8) return 0;
+  const size_t start = out.size();
+  out.resize(start + (len + blockSize_ - 1) / blockSize_ * blockSize_, ' ');
+  readBytes(at, out.data() + start, len);
+  return len - 8;
 }
 
 uint32_t MemoFile::append(std::string_view text) {

@@ -43,6 +43,11 @@ class MemoFile {
   // Text of the memo starting at `block`; throws dbase::Error naming the file
   // when the block lies outside the file or its length runs past the end.
   std::string read(uint32_t block) const;
+  // Appends to `out` the memo at `block` as encode() writes it, copying a
+  // dBase IV memo's blocks without building its text (pack copies tens of
+  // megabytes of memos); returns the text's length (0: nothing appended).
+  // Throws like read().
+  size_t copyEncoded(uint32_t block, std::string& out) const;
   // Stores `text` as the memo that started at `oldBlock` (0: none) and
   // returns the block it now starts at. An empty text is not stored: 0.
   uint32_t write(uint32_t oldBlock, std::string_view text);

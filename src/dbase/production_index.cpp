@@ -15,8 +15,16 @@ std::unique_ptr<ProductionIndex> ProductionIndex::create(const std::string& path
 std::unique_ptr<ProductionIndex> ProductionIndex::create(const std::string& path, const Schema& schema,
                                                          const std::vector<TagDef>& tags, RecordSource& rows,
                                                          const std::string& tableName) {
+  return create(path, schema, tags, rows, tableName, {});
+}
+
+std::unique_ptr<ProductionIndex> ProductionIndex::create(const std::string& path, const Schema& schema,
+                                                         const std::vector<TagDef>& tags, RecordSource& rows,
+                                                         const std::string& tableName,
+                                                         const std::vector<std::vector<uint32_t>>& presumedOrders) {
   MdxProductionIndex::BuiltOrders built;
-  std::unique_ptr<MdxFile> file = MdxProductionIndex::build(path, schema, tags, rows, tableName, &built);
+  std::unique_ptr<MdxFile> file =
+      MdxProductionIndex::build(path, schema, tags, rows, tableName, &built, &presumedOrders);
   file->writeAll();
   return MdxProductionIndex::load(std::move(file), schema, rows, true, &built);
 }

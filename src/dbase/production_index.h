@@ -52,6 +52,14 @@ class ProductionIndex {
   static std::unique_ptr<ProductionIndex> create(const std::string& path, const Schema& schema,
                                                  const std::vector<TagDef>& tags, RecordSource& rows,
                                                  const std::string& tableName);
+  // The same with a presumed order per tag (record numbers of `rows`; an
+  // empty list: none), such as the order the table's old index showed. A
+  // presumed order that holds every live record once and is sorted by the
+  // keys computed now is taken as it is; otherwise the tag is sorted.
+  static std::unique_ptr<ProductionIndex> create(const std::string& path, const Schema& schema,
+                                                 const std::vector<TagDef>& tags, RecordSource& rows,
+                                                 const std::string& tableName,
+                                                 const std::vector<std::vector<uint32_t>>& presumedOrders);
   // Opens an existing index and loads each tag's order of the live records.
   static std::unique_ptr<ProductionIndex> open(const std::string& path, const Schema& schema,
                                                RecordSource& rows, bool writable);
@@ -67,6 +75,8 @@ class ProductionIndex {
   // Tag t's live records in key order (descending tags reversed).
   virtual size_t size(size_t t) const = 0;
   virtual uint32_t recnoAt(size_t t, size_t pos) const = 0;
+  // All of tag t's live records in order.
+  virtual std::vector<uint32_t> liveOrder(size_t t) const = 0;
   // Position of record `recno` (whose current bytes are `record`) in tag t,
   // or size(t) when it is not there.
   virtual size_t positionOf(size_t t, uint32_t recno, const uint8_t* record) const = 0;
@@ -77,6 +87,10 @@ class ProductionIndex {
   virtual void insert(uint32_t recno, const uint8_t* record) = 0;
   virtual void update(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord) = 0;
   virtual void remove(uint32_t recno, const uint8_t* record) = 0;
+
+  // The file was renamed to `path` (a working copy put in place); the index
+  // stays open on it.
+  virtual void renamed(const std::string& path) = 0;
 
   // Recomputes every tag from the live records of `rows`.
   virtual void rebuild(RecordSource& rows) = 0;

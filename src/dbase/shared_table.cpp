@@ -134,7 +134,7 @@ std::shared_ptr<SharedTable> SharedTable::acquire(const std::string& folder, con
   return table;
 }
 
-void SharedTable::load(bool exclusive, RecordBytes* written) {
+void SharedTable::load(bool exclusive, RecordBytes* written, std::unique_ptr<ProductionIndex> index) {
   recoverInterruptedPack(folder_, stem_, extCase_);
   bool canWrite = ::access(dbfPath_.c_str(), W_OK) == 0;
   PosixFile f(dbfPath_, canWrite ? PosixFile::Mode::ReadWrite : PosixFile::Mode::ReadOnly);
@@ -173,7 +173,9 @@ void SharedTable::load(bool exclusive, RecordBytes* written) {
   live_.assign(live);
   index_.reset();
   std::string mdx = sibling("mdx");
-  if (header_.mdxFlag != 0 && fileExists(mdx))
+  if (index)
+    index_ = std::move(index);
+  else if (header_.mdxFlag != 0 && fileExists(mdx))
     index_ = ProductionIndex::open(mdx, schema_, *this, dbf_.writable() && ::access(mdx.c_str(), W_OK) == 0);
   // An index left dirty by a crash shows orders computed from the records;
   // holding the table alone, rewrite its trees now rather than at the first
@@ -239,14 +241,18 @@ size_t SharedTable::orderPos(int tag, uint32_t recno) const {
   return index_->positionOf(size_t(tag), recno, rec(recno));
 }
 
-std::string SharedTable::memoText(const Field& f, const uint8_t* record) const {
+uint32_t SharedTable::memoBlockOf(const Field& f, const uint8_t* record) const {
   uint32_t block = 0;
   if (!fieldMemoBlock(f, record, block))
     throw Error(dbfPath_, "damaged table: memo field " + f.name + " holds \"" +
                               std::string(fieldBytes(f, record)) + "\", not a block number");
-  if (block == 0) return {};
-  if (!memo_) throw Error(dbfPath_, "the table has no memo file");
-  return memo_->read(block);
+  if (block != 0 && !memo_) throw Error(dbfPath_, "the table has no memo file");
+  return block;
+}
+
+std::string SharedTable::memoText(const Field& f, const uint8_t* record) const {
+  uint32_t block = memoBlockOf(f, record);
+  return block == 0 ? std::string() : memo_->read(block);
 }
 
 // ---- Changes -----------------------------------------------------------------
@@ -384,6 +390,8 @@ void SharedTable::pack(Table* origin, bool keepRows) {
     for (const std::string* p : {&copyDbf, &copyDbt, &copyMdx, &marker}) removeFile(*p);
   };
   RecordBytes data;  // the new records, kept to serve the table after the swap
+  std::vector<uint32_t> newRecno;             // per old record: its number in the copy, 0 if dropped
+  std::unique_ptr<ProductionIndex> newIndex;  // the copy's index, kept open to serve after the swap
   try {
     dropCopies();
     // 1. The complete working copy: records, memos, index.
@@ -402,23 +410,24 @@ void SharedTable::pack(Table* origin, bool keepRows) {
     if (keepRows) {
       if (hasMemo) memo_->setReadAhead(1u << 20);
       data.reserve((live_.size() + std::max<size_t>(live_.size() / 8, 1024)) * schema_.recordLength);
+      newRecno.assign(size_t(header_.recordCount) + 1, 0);
       for (uint32_t r = 1; r <= header_.recordCount; ++r) {
         if (!isLive(r)) continue;
+        newRecno[r] = count + 1;
         const uint8_t* src = rec(r);
         size_t at = data.size();
         data.insert(data.end(), src, src + schema_.recordLength);
         data[at] = ' ';
         for (const Field& f : schema_.fields) {
           if (f.type != 'M') continue;
-          std::string text = memoText(f, src);
-          if (text.empty()) {
+          uint64_t block = (memoWritten + memoBytes.size()) / blockSize;
+          if (block > 0x7FFFFFFF) throw Error(copyDbt, "the memo file would be too large");
+          const uint32_t source = memoBlockOf(f, src);
+          if (source == 0 || memo_->copyEncoded(source, memoBytes) == 0) {
             storeBlank(f, data.data() + at);
             continue;
           }
-          uint64_t block = (memoWritten + memoBytes.size()) / blockSize;
-          if (block > 0x7FFFFFFF) throw Error(copyDbt, "the memo file would be too large");
           storeMemoBlock(f, data.data() + at, uint32_t(block));
-          memoBytes += MemoFile::encode(text, blockSize, header_.dbase3Memo());
           if (memoBytes.size() >= (1u << 20)) writeMemoBytes();
         }
         ++count;
@@ -446,10 +455,19 @@ void SharedTable::pack(Table* origin, bool keepRows) {
     }
     faultPoint("pack:copy-dbf");
     if (hasIndex) {
+      // Packing keeps the order of the rows, so each tag's order stays as
+      // it is, renumbered; create() checks it against the keys.
       std::vector<TagDef> defs;
-      for (size_t t = 0; t < index_->tagCount(); ++t) defs.push_back(index_->tag(t));
+      std::vector<std::vector<uint32_t>> presumed;
+      for (size_t t = 0; t < index_->tagCount(); ++t) {
+        defs.push_back(index_->tag(t));
+        std::vector<uint32_t> order = index_->liveOrder(t);
+        for (uint32_t& r : order) r = r < newRecno.size() ? newRecno[r] : 0;
+        presumed.push_back(std::move(order));
+      }
       VectorSource rows(data, schema_.recordLength);
-      ProductionIndex::create(copyMdx, schema_, defs, rows, stem_)->flush();
+      newIndex = ProductionIndex::create(copyMdx, schema_, defs, rows, stem_, presumed);
+      newIndex->flush();
     }
     faultPoint("pack:copy-mdx");
     // 2. The marker: from here on the copy replaces the table, even after a crash.
@@ -490,7 +508,8 @@ void SharedTable::pack(Table* origin, bool keepRows) {
   faultPoint("pack:done");
   dropCopies();
   writerLock_ = false;  // it was held on the old file
-  load(exclusive, &data);
+  if (newIndex) newIndex->renamed(sibling("mdx"));
+  load(exclusive, &data, std::move(newIndex));
   if (writers_ > 0 && !exclusive) takeWriterLock();
   notify(Change::TableReset, origin);
 }
@@ -503,20 +522,35 @@ void SharedTable::rebuildTags(std::vector<TagDef> defs, Table* origin) {
   }
   requireAlone(origin, "Rebuilding the index");
   const bool exclusive = exclusive_;
+  bool sameTags = index_ && index_->tagCount() == defs.size();
+  for (size_t t = 0; sameTags && t < defs.size(); ++t) {
+    const TagDef& now = index_->tag(t);
+    sameTags = now.name == defs[t].name && now.expression == defs[t].expression && now.descending == defs[t].descending;
+  }
   try {
-    std::string copy = sibling("mdx", true);
-    removeFile(copy);
-    ProductionIndex::create(copy, schema_, defs, *this, stem_)->flush();
-    index_.reset();
-    renameFile(copy, mdx);
-    syncFolder(folder_);
-    if (header_.mdxFlag != 1) {
-      const uint8_t one = 1;
-      dbf_.writeAt(28, &one, 1);
-      dbf_.sync();
-      header_.mdxFlag = 1;
+    if (sameTags) {
+      // The index file is rewritten in place under its dirty mark: a crash
+      // part-way leaves a file the next open rebuilds from the records.
+      index_->rebuild(*this);
+      index_->flush();
+    } else {
+      // New definitions: a complete new file replaces the old one.
+      std::string copy = sibling("mdx", true);
+      removeFile(copy);
+      std::unique_ptr<ProductionIndex> fresh = ProductionIndex::create(copy, schema_, defs, *this, stem_);
+      fresh->flush();
+      index_.reset();
+      renameFile(copy, mdx);
+      fresh->renamed(mdx);
+      syncFolder(folder_);
+      if (header_.mdxFlag != 1) {
+        const uint8_t one = 1;
+        dbf_.writeAt(28, &one, 1);
+        dbf_.sync();
+        header_.mdxFlag = 1;
+      }
+      index_ = std::move(fresh);
     }
-    index_ = ProductionIndex::open(mdx, schema_, *this, true);
   } catch (...) {
     releaseAlone(exclusive);
     throw;

@@ -89,6 +89,9 @@ class SharedTable final : public RecordSource {
   size_t orderPos(int tag, uint32_t recno) const;
 
   std::string memoText(const Field& f, const uint8_t* record) const;
+  // The memo block `record` names in memo field `f` (0: none); throws when
+  // the field is damaged or the table has no memo file.
+  uint32_t memoBlockOf(const Field& f, const uint8_t* record) const;
 
   // Changes. `memos` maps field index to the new memo text.
   uint32_t appendRecord(std::vector<uint8_t>& record, const std::map<int, std::string>& memos, Table* origin);
@@ -103,8 +106,9 @@ class SharedTable final : public RecordSource {
  private:
   SharedTable(std::string folder, std::string fileName);
   // Opens the files and reads them. `written`: the records the caller has
-  // just written to the .dbf (taken over when the sizes agree).
-  void load(bool exclusive, RecordBytes* written = nullptr);
+  // just written to the .dbf (taken over when the sizes agree); `index`: the
+  // index the caller has just written for them (else the .mdx is opened).
+  void load(bool exclusive, RecordBytes* written = nullptr, std::unique_ptr<ProductionIndex> index = nullptr);
   void closeFiles();
   void requireAlone(Table* origin, const char* what);
   void releaseAlone(bool exclusive);

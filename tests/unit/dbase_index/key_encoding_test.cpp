@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "dbase/bcd.h"
 #include "dbase/collation.h"
 #include "dbase/error.h"
 #include "dbase/key_expression.h"
+#include "dbase/mdx_key_order.h"
 #include "test_table.h"
 
 namespace dbase {
@@ -106,6 +108,56 @@ TEST(Bcd, OrdersLikeTheNumbersWithZeroWhereFilesKeepIt) {
     int expected = fileOrder(a.first, b.first);
     int got = bcd::compare(a.second.data(), b.second.data());
     EXPECT_EQ(got < 0 ? -1 : (got > 0 ? 1 : 0), expected) << a.first << " vs " << b.first;
+  }
+}
+
+// The in-memory searches compare sort words first: wherever two keys' words
+// differ, the keys must compare the same way round, and where they are equal
+// and hold whole keys, the keys are equal.
+TEST(KeyOrder, SortWordsAgreeWithTheKeyOrder) {
+  std::mt19937 rng(11);
+  auto check = [](const KeyOrder& order, const std::vector<std::vector<uint8_t>>& keys) {
+    for (const auto& a : keys)
+      for (const auto& b : keys) {
+        uint64_t wa = order.sortWord(a.data()), wb = order.sortWord(b.data());
+        int c = order.compareKeys(a.data(), b.data());
+        if (wa < wb) ASSERT_LT(c, 0);
+        if (wa > wb) ASSERT_GT(c, 0);
+        if (wa == wb && order.wordIsWholeKey(a.data()) && order.wordIsWholeKey(b.data())) ASSERT_EQ(c, 0);
+      }
+  };
+  std::vector<std::vector<uint8_t>> numbers;
+  for (const char* text : {"0", "", "0.01", "0.09", "0.1", "0.5", "1", "1.5", "9", "10", "12345678901", "12345678902",
+                           "-0.01", "-0.1", "-1", "-1.5", "-10", "-12345678901", "-12345678902", "99999"}) {
+    std::vector<uint8_t> key(12);
+    bcd::encode(text, key.data());
+    numbers.push_back(key);
+  }
+  std::vector<std::vector<uint8_t>> texts;
+  const std::string alphabet = "aAbB äÄzZ09.-";
+  for (int i = 0; i < 120; ++i) {
+    std::vector<uint8_t> key(i % 3 == 0 ? 4 : 12, ' ');
+    for (size_t j = 0; j < key.size(); ++j)
+      if (rng() % 3) key[j] = uint8_t(alphabet[rng() % alphabet.size()]);
+    if (i % 5 == 0) std::fill(key.begin(), key.begin() + long(std::min<size_t>(8, key.size())), 'a');  // equal words
+    if (i % 7 == 0) std::fill(key.begin() + long(std::min<size_t>(8, key.size())), key.end(), ' ');  // whole in the word
+    texts.push_back(key);
+  }
+  std::vector<std::vector<uint8_t>> dates;
+  for (double d : {0.0, -0.0, 1.0, 2451545.0, 2461388.0, -5.0, 1e300}) {
+    std::vector<uint8_t> key(8);
+    std::memcpy(key.data(), &d, 8);
+    dates.push_back(key);
+  }
+  for (bool descending : {false, true}) {
+    check(KeyOrder('N', 12, descending, 0x58), numbers);
+    check(KeyOrder('D', 8, descending, 0x58), dates);
+    std::vector<std::vector<uint8_t>> shortKeys, longKeys;
+    for (const auto& k : texts) (k.size() == 4 ? shortKeys : longKeys).push_back(k);
+    for (uint8_t driver : {uint8_t(0x58), uint8_t(0x57)}) {
+      check(KeyOrder('C', 4, descending, driver), shortKeys);
+      check(KeyOrder('C', 12, descending, driver), longKeys);
+    }
   }
 }
 

@@ -81,9 +81,9 @@ TEST(MdxRowList, LowerBoundOnSortedRows) {
   }
   for (uint32_t probe : {0u, 1u, 2u, 1023u, 2048u, 2049u, 4998u, 4999u, 6000u}) {
     size_t want = size_t(std::lower_bound(ref.begin(), ref.end(), probe) - ref.begin());
-    EXPECT_EQ(list.lowerBound([&](uint32_t r) { return r < probe; }), want) << probe;
+    EXPECT_EQ(list.lowerBound([&](uint64_t, uint32_t r, bool) { return r < probe; }), want) << probe;
   }
-  EXPECT_EQ(MdxRowList().lowerBound([](uint32_t) { return true; }), 0u);
+  EXPECT_EQ(MdxRowList().lowerBound([](uint64_t, uint32_t, bool) { return true; }), 0u);
 }
 
 }  // namespace
