@@ -273,7 +273,7 @@ void MdxProductionIndex::loadTags(RecordSource& rows, const BuiltOrders* built) 
     }
   }
   if (!sound || n != file_->freeCount()) file_->dropFreeChain();
-  key_.resize(256);
+  key_.resize(512);  // a key and, for an edit, the key before it
 }
 
 // ---------------------------------------------------------------- queries
@@ -306,15 +306,18 @@ void MdxProductionIndex::requireWritable() const {
 
 void MdxProductionIndex::insert(uint32_t recno, const uint8_t* record) { apply(recno, record, isLiveRecord(record)); }
 
-void MdxProductionIndex::update(uint32_t recno, const uint8_t*, const uint8_t* newRecord) {
-  apply(recno, newRecord, isLiveRecord(newRecord));
+void MdxProductionIndex::update(uint32_t recno, const uint8_t* oldRecord, const uint8_t* newRecord) {
+  apply(recno, newRecord, isLiveRecord(newRecord), oldRecord);
 }
 
 void MdxProductionIndex::remove(uint32_t recno, const uint8_t*) { apply(recno, nullptr, false); }
 
 // Brings every tag in line with `record` (nullptr: keys stay as they are)
-// and takes the record into the memory order when `live`.
-void MdxProductionIndex::apply(uint32_t recno, const uint8_t* record, bool live) {
+// and takes the record into the memory order when `live`. `oldRecord`: the
+// record before an edit; a tag whose key it shares with `record` is left as
+// it is without looking at the stored key (most edits change one or two
+// tags, and the stored keys lie all over memory).
+void MdxProductionIndex::apply(uint32_t recno, const uint8_t* record, bool live, const uint8_t* oldRecord) {
   requireWritable();
   if (recno == 0) throw Error(file_->path(), "record number 0 does not exist");
   takeOverStaleFile();
@@ -322,12 +325,16 @@ void MdxProductionIndex::apply(uint32_t recno, const uint8_t* record, bool live)
     for (size_t t = 0; t < tags_.size(); ++t) {
       Tag& tag = *tags_[t];
       MdxTagOrder& o = tag.order;
-      const uint8_t* stored = o.key(recno);
-      bool changed = false;
+      const size_t len = tag.expression.length();
       if (record) {
         tag.expression.evaluate(record, key_.data());
-        changed = !stored || std::memcmp(stored, key_.data(), tag.expression.length()) != 0;
+        if (oldRecord && live && o.isLive(recno)) {
+          tag.expression.evaluate(oldRecord, key_.data() + len);
+          if (std::memcmp(key_.data(), key_.data() + len, len) == 0) continue;
+        }
       }
+      const uint8_t* stored = o.key(recno);
+      const bool changed = record && (!stored || std::memcmp(stored, key_.data(), len) != 0);
       // A row that stays live with its key stays where it is.
       if (!changed && live && o.isLive(recno)) continue;
       o.removeLive(recno);

@@ -90,7 +90,7 @@ class MdxProductionIndex final : public ProductionIndex {
   };
   MdxProductionIndex() = default;
   void loadTags(RecordSource& rows, const BuiltOrders* built = nullptr);
-  void apply(uint32_t recno, const uint8_t* record, bool live);
+  void apply(uint32_t recno, const uint8_t* record, bool live, const uint8_t* oldRecord = nullptr);
   void requireWritable() const;
   // Before a change: a file found dirty is replaced by the image built from
   // the records.
