@@ -135,7 +135,9 @@ std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, cons
   const uint32_t count = rows.recordCount();
   std::vector<uint32_t> live;
   std::vector<std::vector<uint8_t>> keys(defs.size());
-  for (size_t t = 0; t < defs.size(); ++t) keys[t].reserve(size_t(count) * expressions[t].length());
+  // Room for appends once the buffers serve as the orders' key arenas.
+  const size_t room = size_t(count) + std::max<size_t>(count / 8, 1024);
+  for (size_t t = 0; t < defs.size(); ++t) keys[t].reserve(room * expressions[t].length());
   for (uint32_t r = 1; r <= count; ++r) {
     const uint8_t* rec = rows.record(r);
     if (!isLiveRecord(rec)) continue;
@@ -164,6 +166,7 @@ std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, cons
     std::vector<MdxTagTree::Entry> entries;
     entries.reserve(live.size());
     std::vector<uint8_t> ordered;
+    if (presumed) ordered.reserve(room * len);
     if (!indexOf.empty() && t < presumed->size() && (*presumed)[t].size() == live.size() &&
         gatherPresumedOrder(order, keys[t], indexOf, (*presumed)[t], ordered)) {
       keys[t].swap(ordered);
@@ -183,7 +186,7 @@ std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, cons
 
 std::unique_ptr<MdxProductionIndex> MdxProductionIndex::load(std::unique_ptr<MdxFile> file, const Schema& schema,
                                                              RecordSource& rows, bool writable,
-                                                             const BuiltOrders* built) {
+                                                             BuiltOrders* built) {
   std::unique_ptr<MdxProductionIndex> idx(new MdxProductionIndex);
   idx->schema_ = schema;
   idx->writable_ = writable;
@@ -218,7 +221,7 @@ void MdxProductionIndex::takeOverStaleFile() {
   file_ = std::move(stale_);
 }
 
-void MdxProductionIndex::loadTags(RecordSource& rows, const BuiltOrders* built) {
+void MdxProductionIndex::loadTags(RecordSource& rows, BuiltOrders* built) {
   const std::string& path = file_->path();
   const uint32_t count = rows.recordCount();
   std::vector<bool> live(size_t(count) + 1, false);
@@ -239,11 +242,9 @@ void MdxProductionIndex::loadTags(RecordSource& rows, const BuiltOrders* built) 
     MdxTagOrder& o = tag->order;
     o.reset(count);
     if (built) {
-      // Every entry of a built tree is a live record, in tag order.
-      for (const MdxTagTree::Entry& e : built->entries.at(t)) {
-        o.setKey(e.recno, e.key);
-        o.appendLive(e.recno);
-      }
+      // Every entry of a built tree is a live record, in tag order; its key
+      // buffer becomes the order's key arena.
+      o.adopt(std::move(built->keys.at(t)), built->entries.at(t));
       tags_.push_back(std::move(tag));
       continue;
     }
@@ -292,8 +293,12 @@ std::vector<uint32_t> MdxProductionIndex::liveOrder(size_t t) const {
   return out;
 }
 
-size_t MdxProductionIndex::positionOf(size_t t, uint32_t recno, const uint8_t*) const {
-  return tags_.at(t)->order.positionOf(recno);
+size_t MdxProductionIndex::positionOf(size_t t, uint32_t recno, const uint8_t* record) const {
+  const Tag& tag = *tags_.at(t);
+  if (!record) return tag.order.positionOf(recno);
+  uint8_t key[256];
+  tag.expression.evaluate(record, key);
+  return tag.order.positionOf(recno, key);
 }
 
 // ---------------------------------------------------------------- changes
@@ -310,13 +315,14 @@ void MdxProductionIndex::update(uint32_t recno, const uint8_t* oldRecord, const 
   apply(recno, newRecord, isLiveRecord(newRecord), oldRecord);
 }
 
-void MdxProductionIndex::remove(uint32_t recno, const uint8_t*) { apply(recno, nullptr, false); }
+void MdxProductionIndex::remove(uint32_t recno, const uint8_t* record) { apply(recno, nullptr, false, record); }
 
 // Brings every tag in line with `record` (nullptr: keys stay as they are)
 // and takes the record into the memory order when `live`. `oldRecord`: the
-// record before an edit; a tag whose key it shares with `record` is left as
-// it is without looking at the stored key (most edits change one or two
-// tags, and the stored keys lie all over memory).
+// record before an edit or a deletion; a tag whose key it shares with
+// `record` is left as it is without looking at the stored key (most edits
+// change one or two tags, and the stored keys lie all over memory), and its
+// key finds the row in the order.
 void MdxProductionIndex::apply(uint32_t recno, const uint8_t* record, bool live, const uint8_t* oldRecord) {
   requireWritable();
   if (recno == 0) throw Error(file_->path(), "record number 0 does not exist");
@@ -326,18 +332,20 @@ void MdxProductionIndex::apply(uint32_t recno, const uint8_t* record, bool live,
       Tag& tag = *tags_[t];
       MdxTagOrder& o = tag.order;
       const size_t len = tag.expression.length();
+      const uint8_t* oldKey = nullptr;
+      if (oldRecord) {
+        tag.expression.evaluate(oldRecord, key_.data() + len);
+        oldKey = key_.data() + len;
+      }
       if (record) {
         tag.expression.evaluate(record, key_.data());
-        if (oldRecord && live && o.isLive(recno)) {
-          tag.expression.evaluate(oldRecord, key_.data() + len);
-          if (std::memcmp(key_.data(), key_.data() + len, len) == 0) continue;
-        }
+        if (oldKey && live && o.isLive(recno) && std::memcmp(key_.data(), oldKey, len) == 0) continue;
       }
-      const uint8_t* stored = o.key(recno);
+      const uint8_t* stored = record ? o.key(recno) : nullptr;
       const bool changed = record && (!stored || std::memcmp(stored, key_.data(), len) != 0);
       // A row that stays live with its key stays where it is.
       if (!changed && live && o.isLive(recno)) continue;
-      o.removeLive(recno);
+      o.removeLive(recno, oldKey);
       if (record) {
         if (changed) {
           MdxTagTree tree(*file_, t, o.keyOrder());

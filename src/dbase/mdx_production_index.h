@@ -51,10 +51,11 @@ class MdxProductionIndex final : public ProductionIndex {
     std::vector<std::vector<uint8_t>> keys;
     std::vector<std::vector<MdxTagTree::Entry>> entries;
   };
-  // `built`: the orders build() gave for this very image (else the trees are walked).
+  // `built`: the orders build() gave for this very image (else the trees are
+  // walked); its key buffers are taken over.
   static std::unique_ptr<MdxProductionIndex> load(std::unique_ptr<MdxFile> file, const Schema& schema,
                                                   RecordSource& rows, bool writable,
-                                                  const BuiltOrders* built = nullptr);
+                                                  BuiltOrders* built = nullptr);
   // A fresh file image holding `tags` built from the live records of `rows`.
   // `presumed`: per tag an order to take when it proves right (see
   // ProductionIndex::create).
@@ -89,7 +90,8 @@ class MdxProductionIndex final : public ProductionIndex {
     bool unique = false;
   };
   MdxProductionIndex() = default;
-  void loadTags(RecordSource& rows, const BuiltOrders* built = nullptr);
+  // `built`: what build() gave for this image; its key buffers are taken over.
+  void loadTags(RecordSource& rows, BuiltOrders* built = nullptr);
   void apply(uint32_t recno, const uint8_t* record, bool live, const uint8_t* oldRecord = nullptr);
   void requireWritable() const;
   // Before a change: a file found dirty is replaced by the image built from

@@ -7,6 +7,7 @@ namespace dbase {
 void MdxRowList::clear() {
   blocks_.clear();
   starts_.clear();
+  last_.clear();
   lastBlock_ = 0;
   size_ = 0;
 }
@@ -20,8 +21,10 @@ void MdxRowList::push_back(uint32_t recno, uint64_t word, bool whole) {
     blocks_.emplace_back();
     blocks_.back().reserve(kMaxBlock);
     starts_.push_back(size_);
+    last_.emplace_back();
   }
   blocks_.back().push_back({word, recno, whole});
+  last_.back() = blocks_.back().back();
   ++size_;
 }
 
@@ -40,7 +43,9 @@ void MdxRowList::insert(size_t pos, uint32_t recno, uint64_t word, bool whole) {
     block.resize(block.size() / 2);
     blocks_.insert(blocks_.begin() + long(b) + 1, std::move(right));
     starts_.insert(starts_.begin() + long(b) + 1, 0);
+    last_.insert(last_.begin() + long(b) + 1, blocks_[b + 1].back());
   }
+  last_[b] = blocks_[b].back();
   renumberFrom(b + 1);
 }
 
@@ -53,11 +58,16 @@ void MdxRowList::erase(size_t pos) {
   if (block.empty()) {
     blocks_.erase(blocks_.begin() + long(b));
     starts_.erase(starts_.begin() + long(b));
-  } else if (b + 1 < blocks_.size() && block.size() + blocks_[b + 1].size() <= kMaxBlock / 2) {
-    // Keep the block count near size / kMaxBlock after many removals.
-    block.insert(block.end(), blocks_[b + 1].begin(), blocks_[b + 1].end());
-    blocks_.erase(blocks_.begin() + long(b) + 1);
-    starts_.erase(starts_.begin() + long(b) + 1);
+    last_.erase(last_.begin() + long(b));
+  } else {
+    if (b + 1 < blocks_.size() && block.size() + blocks_[b + 1].size() <= kMaxBlock / 2) {
+      // Keep the block count near size / kMaxBlock after many removals.
+      block.insert(block.end(), blocks_[b + 1].begin(), blocks_[b + 1].end());
+      blocks_.erase(blocks_.begin() + long(b) + 1);
+      starts_.erase(starts_.begin() + long(b) + 1);
+      last_.erase(last_.begin() + long(b) + 1);
+    }
+    last_[b] = block.back();
   }
   renumberFrom(b);
 }

@@ -46,7 +46,7 @@ class MdxRowList {
     size_t lo = 0, hi = blocks_.size();
     while (lo < hi) {
       size_t mid = (lo + hi) / 2;
-      const Row& last = blocks_[mid].back();
+      const Row& last = last_[mid];
       if (before(last.word, last.recno, last.whole != 0)) lo = mid + 1; else hi = mid;
     }
     if (lo == blocks_.size()) return size_;
@@ -91,6 +91,7 @@ class MdxRowList {
   };
   std::vector<std::vector<Row>> blocks_;       // none empty
   std::vector<size_t> starts_;                 // position of each block's first row
+  std::vector<Row> last_;                      // each block's last row: the search over blocks reads only these
   mutable size_t lastBlock_ = 0;               // the block blockOf found last
   size_t size_ = 0;
 };

@@ -54,8 +54,19 @@ void MdxTagOrder::appendLive(uint32_t recno) {
   live_.push_back(recno, order_.sortWord(k), order_.wordIsWholeKey(k));
 }
 
-size_t MdxTagOrder::lowerBound(uint32_t recno) const {
-  const uint8_t* k = key(recno);
+void MdxTagOrder::adopt(std::vector<uint8_t>&& keys, const std::vector<MdxTagTree::Entry>& entries) {
+  const size_t len = order_.length();
+  const uint8_t* base = keys.data();
+  arena_ = std::move(keys);  // a moved vector keeps its buffer: the entries stay valid
+  for (const MdxTagTree::Entry& e : entries) {
+    grow(e.recno);
+    slot_[e.recno - 1] = uint32_t(size_t(e.key - base) / len + 1);
+    state_[e.recno - 1] |= kHasKey;
+    appendLive(e.recno);
+  }
+}
+
+size_t MdxTagOrder::lowerBound(uint32_t recno, const uint8_t* k) const {
   const uint64_t word = order_.sortWord(k);
   const bool whole = order_.wordIsWholeKey(k);
   return live_.lowerBound([&](uint64_t w, uint32_t r, bool wholeToo) {
@@ -68,21 +79,28 @@ size_t MdxTagOrder::lowerBound(uint32_t recno) const {
 void MdxTagOrder::addLive(uint32_t recno) {
   const uint8_t* k = key(recno);
   if (isLive(recno) || !k) return;
-  live_.insert(lowerBound(recno), recno, order_.sortWord(k), order_.wordIsWholeKey(k));
+  live_.insert(lowerBound(recno, k), recno, order_.sortWord(k), order_.wordIsWholeKey(k));
   state_[recno - 1] |= kLive;
 }
 
-void MdxTagOrder::removeLive(uint32_t recno) {
-  size_t pos = positionOf(recno);
+void MdxTagOrder::removeLive(uint32_t recno, const uint8_t* likelyKey) {
+  size_t pos = positionOf(recno, likelyKey);
   if (pos == live_.size()) return;
   live_.erase(pos);
   state_[recno - 1] &= uint8_t(~kLive);
 }
 
-size_t MdxTagOrder::positionOf(uint32_t recno) const {
+size_t MdxTagOrder::positionOf(uint32_t recno, const uint8_t* likelyKey) const {
   if (!isLive(recno)) return live_.size();
-  size_t pos = lowerBound(recno);
-  if (pos < live_.size() && live_.at(pos) == recno) return pos;
+  auto at = [&](const uint8_t* k) {
+    size_t pos = lowerBound(recno, k);
+    return pos < live_.size() && live_.at(pos) == recno ? pos : live_.size();
+  };
+  // The caller's key comes from the record in hand; the stored one lies
+  // somewhere in memory and is read only when the two differ.
+  if (likelyKey)
+    if (size_t pos = at(likelyKey); pos < live_.size()) return pos;
+  if (size_t pos = at(key(recno)); pos < live_.size()) return pos;
   // A tree written by other software may hold keys out of our order (dBase
   // tools disagree about zero in numeric tags); find the record anyway.
   size_t i = 0, found = live_.size();

@@ -14,6 +14,7 @@
 
 #include "mdx_key_order.h"
 #include "mdx_row_list.h"
+#include "mdx_tag_tree.h"
 
 namespace dbase {
 
@@ -37,17 +38,22 @@ class MdxTagOrder {
 
   // While loading in tag order: appends a live record (its key set before).
   void appendLive(uint32_t recno);
+  // Loads a built tag at once: `keys` holds the keys `entries` (live
+  // records in tag order) point into, and becomes the key arena.
+  void adopt(std::vector<uint8_t>&& keys, const std::vector<MdxTagTree::Entry>& entries);
   // Adds a record with a key to the order / takes it out.
   void addLive(uint32_t recno);
-  void removeLive(uint32_t recno);
-  // Position of a live record, or size().
-  size_t positionOf(uint32_t recno) const;
+  // `likelyKey`: the record's key as the caller computed it (a hint; the
+  // stored key decides).
+  void removeLive(uint32_t recno, const uint8_t* likelyKey = nullptr);
+  // Position of a live record, or size(). `likelyKey` as for removeLive.
+  size_t positionOf(uint32_t recno, const uint8_t* likelyKey = nullptr) const;
 
  private:
   static constexpr uint8_t kHasKey = 1, kLive = 2;
   void grow(uint32_t recno);
-  // First position not before `recno` (whose key is set).
-  size_t lowerBound(uint32_t recno) const;
+  // First position not before the entry (`k`, `recno`).
+  size_t lowerBound(uint32_t recno, const uint8_t* k) const;
 
   KeyOrder order_;
   std::vector<uint8_t> arena_;  // key slots of `length` bytes
