@@ -95,6 +95,13 @@ void MdxTagTree::walk(const Visitor& visit, WalkOptions opt) const {
               " children, more than the " + std::to_string(t.maxKeys) + " a node may have");
     for (uint32_t i = 0; i <= v->count(); ++i) {
       uint32_t child = i < v->count() ? v->pointer(i) : v->rightChild();
+      // Nodes lie in the file in the order they were created: fetch the
+      // next child while this one is walked.
+      uint32_t next = i + 1 < v->count() ? v->pointer(i + 1) : (i + 1 == v->count() ? v->rightChild() : 0);
+      if (file_.isBlock(next)) {
+        const uint8_t* b = file_.block(next, "");
+        for (uint32_t off = 0; off < file_.blockBytes(); off += 64) __builtin_prefetch(b + off);
+      }
       std::string childLast;
       if (!node(child, depth + 1, childLast)) return false;
       if (problems && i < v->count() && !childLast.empty() &&
