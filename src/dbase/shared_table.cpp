@@ -522,7 +522,8 @@ void SharedTable::rebuildTags(std::vector<TagDef> defs, Table* origin) {
   }
   requireAlone(origin, "Rebuilding the index");
   const bool exclusive = exclusive_;
-  bool sameTags = index_ && index_->tagCount() == defs.size();
+  // Same tags in a file we may write: rewritten in place.
+  bool sameTags = index_ && index_->tagCount() == defs.size() && ::access(mdx.c_str(), W_OK) == 0;
   for (size_t t = 0; sameTags && t < defs.size(); ++t) {
     const TagDef& now = index_->tag(t);
     sameTags = now.name == defs[t].name && now.expression == defs[t].expression && now.descending == defs[t].descending;

@@ -272,3 +272,37 @@ TEST_F(TableCursor, EmptyRemovesAllRowsAndRebuildRestoresALostIndex) {
   EXPECT_EQ(t->rowCount(), 1u);
   EXPECT_TRUE(t->check().empty());
 }
+
+// Rebuilding repairs an index that no longer matches the rows (here: a title
+// changed behind the index's back), in place or, when the index file is
+// write-protected, as a new file.
+TEST_F(TableCursor, RebuildRepairsAStaleIndexInPlaceOrAsANewFile) {
+  for (bool protectedIndex : {false, true}) {
+    SCOPED_TRACE(protectedIndex ? "write-protected index" : "writable index");
+    TempDir d;
+    makeSongs(d, kSongs);
+    {
+      // Record 3 ("Zebra Stomp") gets a title that sorts first.
+      std::string dbf = readBytes(d.file("songs.dbf"));
+      const size_t header = size_t(uint8_t(dbf[8]) | uint8_t(dbf[9]) << 8);
+      const size_t length = size_t(uint8_t(dbf[10]) | uint8_t(dbf[11]) << 8);
+      const size_t titel = header + 2 * length + 1 + 5;  // after the flag and LFD_NR
+      ASSERT_EQ(dbf.substr(titel, 5), "Zebra");
+      dbf.replace(titel, 5, "aaaaa");
+      writeBytes(d.file("songs.dbf"), dbf);
+    }
+    if (protectedIndex) fs::permissions(d.file("songs.mdx"), fs::perms::owner_read);
+    auto t = Table::open(d.path(), "songs.dbf", false, true);
+    EXPECT_FALSE(t->check().empty());
+    t->rebuildTags();
+    EXPECT_TRUE(t->check().empty());
+    t->selectTag("TITEL");
+    t->first();
+    EXPECT_EQ(t->text("TITEL"), "aaaaa Stomp");
+    t.reset();
+    auto again = Table::open(d.path(), "songs.dbf", true, false);
+    again->selectTag("TITEL");
+    EXPECT_EQ(column(*again, "TITEL").front(), "aaaaa Stomp");
+    EXPECT_TRUE(again->check().empty());
+  }
+}

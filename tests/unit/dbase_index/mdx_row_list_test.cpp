@@ -72,6 +72,35 @@ TEST(MdxRowList, EmptiedBlockBeforeFullOnes) {
   expectSame(list, ref);
 }
 
+// A sorted list kept sorted through inserts found by lowerBound and random
+// erases (splits, merges and emptied blocks included): every search agrees
+// with std::lower_bound on a plain vector.
+TEST(MdxRowList, LowerBoundAfterSplitsAndMerges) {
+  std::mt19937 rng(5);
+  MdxRowList list;
+  std::vector<uint32_t> ref;
+  auto lower = [&](uint32_t v) { return list.lowerBound([&](uint64_t w, uint32_t, bool) { return w < v; }); };
+  for (int phase = 0; phase < 4; ++phase) {
+    for (int step = 0; step < 6000; ++step) {
+      bool insert = ref.empty() || (phase % 2 == 0 ? rng() % 5 != 0 : rng() % 5 == 0);
+      if (insert) {
+        uint32_t v = rng() % 100000;
+        size_t pos = lower(v);
+        ASSERT_EQ(pos, size_t(std::lower_bound(ref.begin(), ref.end(), v) - ref.begin()));
+        list.insert(pos, v, v);
+        ref.insert(ref.begin() + long(pos), v);
+      } else {
+        size_t pos = rng() % ref.size();
+        list.erase(pos);
+        ref.erase(ref.begin() + long(pos));
+      }
+    }
+    expectSame(list, ref);
+    for (uint32_t probe = 0; probe < 100000; probe += 997)
+      ASSERT_EQ(lower(probe), size_t(std::lower_bound(ref.begin(), ref.end(), probe) - ref.begin())) << probe;
+  }
+}
+
 TEST(MdxRowList, LowerBoundOnSortedRows) {
   MdxRowList list;
   std::vector<uint32_t> ref;
