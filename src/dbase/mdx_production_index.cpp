@@ -28,7 +28,8 @@ bool isLiveRecord(const uint8_t* record) { return record[0] != '*'; }
 // that compare as plain words; the first two words sit beside the index so most
 // comparisons never leave the array being sorted.
 // Gathers the keys (`keys`, one per live record in stored order; `indexOf`
-// maps a record number to its place there) into `ordered` in the order of
+// maps a record number to its place there, empty when every record is live)
+// into `ordered` in the order of
 // `presumed` (record numbers), and tells whether that is the tag's order:
 // every live record once, each entry after the one before. The tree build
 // and the order in memory then read the keys in sequence.
@@ -36,7 +37,12 @@ bool gatherPresumedOrder(const KeyOrder& order, const std::vector<uint8_t>& keys
                          const std::vector<uint32_t>& indexOf, const std::vector<uint32_t>& presumed,
                          std::vector<uint8_t>& ordered) {
   const size_t len = order.length(), n = presumed.size();
-  auto slot = [&](uint32_t r) { return r < indexOf.size() ? indexOf[r] : UINT32_MAX; };
+  // Without deleted records (a table just packed) record r is key r - 1.
+  const bool dense = indexOf.empty();
+  auto slot = [&](uint32_t r) {
+    if (dense) return r >= 1 && r <= n ? r - 1 : UINT32_MAX;
+    return r < indexOf.size() ? indexOf[r] : UINT32_MAX;
+  };
   std::vector<uint8_t> seen(n, 0);
   ordered.resize(n * len);
   constexpr size_t kAhead = 8;  // keys lie scattered: fetch a few rows ahead
@@ -148,9 +154,9 @@ std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, cons
       expressions[t].evaluate(rec, keys[t].data() + keys[t].size() - len);
     }
   }
-  std::vector<uint32_t> indexOf;  // record number -> place in `live`
-  if (presumed && !live.empty()) {
-    indexOf.assign(size_t(live.back()) + 1, UINT32_MAX);
+  std::vector<uint32_t> indexOf;  // record number -> place in `live`; empty: record r is place r - 1
+  if (presumed && live.size() != count) {
+    indexOf.assign(size_t(count) + 1, UINT32_MAX);
     for (size_t i = 0; i < live.size(); ++i) indexOf[live[i]] = uint32_t(i);
   }
   size_t blocks = 0;
@@ -167,7 +173,7 @@ std::unique_ptr<MdxFile> MdxProductionIndex::build(const std::string& path, cons
     entries.reserve(live.size());
     std::vector<uint8_t> ordered;
     if (presumed) ordered.reserve(room * len);
-    if (!indexOf.empty() && t < presumed->size() && (*presumed)[t].size() == live.size() &&
+    if (presumed && !live.empty() && t < presumed->size() && (*presumed)[t].size() == live.size() &&
         gatherPresumedOrder(order, keys[t], indexOf, (*presumed)[t], ordered)) {
       keys[t].swap(ordered);
       for (size_t k = 0; k < live.size(); ++k) entries.push_back({(*presumed)[t][k], keys[t].data() + k * len});

@@ -70,34 +70,43 @@ TEST_F(MdxWrite, CreateOrdersEveryTagAndReopensTheSame) {
 // A presumed order (what pack and rebuild hand over) is taken only when it
 // is right; any fault in it makes that tag sorted as usual.
 TEST_F(MdxWrite, PresumedOrdersAreTakenOnlyWhenRight) {
-  auto reference = createWith(1500, 9);
-  std::vector<std::vector<uint32_t>> right;
-  for (size_t t = 0; t < reference->tagCount(); ++t) right.push_back(reference->liveOrder(t));
-  reference.reset();
-  const std::vector<uint8_t> referenceBytes = readAll(mdx);
-  struct Case {
-    const char* what;
-    std::function<void(std::vector<uint32_t>&)> spoil;
-  };
-  const std::vector<Case> cases = {
-      {"right", [](std::vector<uint32_t>&) {}},
-      {"two rows swapped", [](std::vector<uint32_t>& o) { std::swap(o[10], o[700]); }},
-      {"reversed", [](std::vector<uint32_t>& o) { std::reverse(o.begin(), o.end()); }},
-      {"a row missing", [](std::vector<uint32_t>& o) { o.pop_back(); }},
-      {"a row twice", [](std::vector<uint32_t>& o) { o[5] = o[6]; }},
-      {"a deleted row", [](std::vector<uint32_t>& o) { o[0] = 1; }},
-      {"a row beyond the table", [](std::vector<uint32_t>& o) { o[3] = 99999; }},
-      {"empty", [](std::vector<uint32_t>& o) { o.clear(); }},
-  };
-  for (const Case& c : cases) {
-    std::vector<std::vector<uint32_t>> presumed = right;
-    for (auto& order : presumed) c.spoil(order);
+  // With deleted records, and (after the deletes are undone) without any.
+  for (bool withDeleted : {true, false}) {
+    SCOPED_TRACE(withDeleted ? "with deleted records" : "every record live");
+    if (withDeleted) createWith(1500, 9);
+    else
+      for (uint32_t r = 1; r <= table.recordCount(); ++r) table.setDeleted(r, false);
     fs::remove(mdx);
-    auto idx = ProductionIndex::create(mdx, table.schema(), tagDefs(), table, "t", presumed);
-    expectReferenceOrders(*idx);
-    expectClean(*idx);
-    idx.reset();
-    EXPECT_EQ(readAll(mdx), referenceBytes) << c.what;
+    auto reference = ProductionIndex::create(mdx, table.schema(), tagDefs(), table);
+    std::vector<std::vector<uint32_t>> right;
+    for (size_t t = 0; t < reference->tagCount(); ++t) right.push_back(reference->liveOrder(t));
+    reference.reset();
+    const std::vector<uint8_t> referenceBytes = readAll(mdx);
+    struct Case {
+      const char* what;
+      std::function<void(std::vector<uint32_t>&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"right", [](std::vector<uint32_t>&) {}},
+        {"two rows swapped", [](std::vector<uint32_t>& o) { std::swap(o[10], o[700]); }},
+        {"reversed", [](std::vector<uint32_t>& o) { std::reverse(o.begin(), o.end()); }},
+        {"a row missing", [](std::vector<uint32_t>& o) { o.pop_back(); }},
+        {"a row twice", [](std::vector<uint32_t>& o) { o[5] = o[6]; }},
+        {"a deleted row, or record 1 twice", [](std::vector<uint32_t>& o) { o[0] = 1; o[1] = 1; }},
+        {"record 0", [](std::vector<uint32_t>& o) { o[2] = 0; }},
+        {"a row beyond the table", [](std::vector<uint32_t>& o) { o[3] = 99999; }},
+        {"empty", [](std::vector<uint32_t>& o) { o.clear(); }},
+    };
+    for (const Case& c : cases) {
+      std::vector<std::vector<uint32_t>> presumed = right;
+      for (auto& order : presumed) c.spoil(order);
+      fs::remove(mdx);
+      auto idx = ProductionIndex::create(mdx, table.schema(), tagDefs(), table, "t", presumed);
+      expectReferenceOrders(*idx);
+      expectClean(*idx);
+      idx.reset();
+      EXPECT_EQ(readAll(mdx), referenceBytes) << c.what;
+    }
   }
 }
 
