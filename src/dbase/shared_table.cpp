@@ -303,7 +303,9 @@ uint32_t SharedTable::appendRecord(std::vector<uint8_t>& record, const std::map<
   out.push_back(0x1A);
   dbf_.writeAt(header_.recordOffset(recno), out.data(), out.size());
   writeCountAndDate(dbf_, recno, &headerWritten_);
-  data_.insert(data_.end(), record.begin(), record.end());
+  const size_t at = data_.size();
+  data_.resize(at + record.size());  // not zeroed first; insert() would copy byte by byte
+  std::memcpy(data_.data() + at, record.data(), record.size());
   header_.recordCount = recno;
   live_.append(true);
   countMemoRefs(rec(recno), +1);
@@ -432,7 +434,8 @@ void SharedTable::pack(Table* origin, bool keepRows) {
         newRecno[r] = count + 1;
         const uint8_t* src = rec(r);
         size_t at = data.size();
-        data.insert(data.end(), src, src + schema_.recordLength);
+        data.resize(at + schema_.recordLength);  // not zeroed first; insert() would copy byte by byte
+        std::memcpy(data.data() + at, src, schema_.recordLength);
         data[at] = ' ';
         for (const Field& f : schema_.fields) {
           if (f.type != 'M') continue;
