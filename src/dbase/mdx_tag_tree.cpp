@@ -168,6 +168,9 @@ size_t MdxTagTree::chooseChildOf(size_t count, KeyAt keyAt, PointerAt pointerAt,
     if (order_.compareKeys(keyAt(mid), key) <= 0) lo = mid + 1; else hi = mid;
   }
   end = lo;
+  // An entry after every equal one (an appended record) goes past the run:
+  // one look at the run's last child saves a descent per search step.
+  if (lastRecno(pointerAt(end - 1)) < recno) return end;
   lo = first, hi = end;
   while (lo < hi) {
     size_t mid = (lo + hi) / 2;
