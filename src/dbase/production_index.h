@@ -92,7 +92,8 @@ class ProductionIndex {
   // stays open on it.
   virtual void renamed(const std::string& path) = 0;
 
-  // Recomputes every tag from the live records of `rows`.
+  // Recomputes every tag from the live records of `rows` and rewrites the
+  // file in place, under the dirty mark until the next flush().
   virtual void rebuild(RecordSource& rows) = 0;
   // Writes every pending change, makes it durable (fsync) and clears the
   // dirty mark. The index flushes itself when it is destroyed, too.
