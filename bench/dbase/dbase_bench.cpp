@@ -230,7 +230,12 @@ int main(int argc, char** argv) {
     }
     report("delete");
     std::printf("# delete reps=1000 missed=%d live_rows=%zu\n", missed, t->rowCount());
+    // Not compared: closing writes the index pages the 3000 posts left
+    // pending and makes the files durable.
+    start();
     t.reset();
+    std::printf("# close after the posts ms=%.3f\n",
+                std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
 
     // 9. pack (exclusive open + pack + close)
     start();

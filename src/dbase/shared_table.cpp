@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "fault_hook.h"
 #include "field_value.h"
@@ -382,21 +381,6 @@ void SharedTable::releaseAlone(bool exclusive) {
   if (!exclusive) dbf_.lockWhole(false);
 }
 
-struct SharedTable::Retired {
-  std::unique_ptr<ProductionIndex> index;
-  std::unique_ptr<MemoFile> memo;
-  PosixFile dbf;
-  RecordBytes data;
-};
-
-void SharedTable::retire(std::shared_ptr<Retired> old) {
-  try {
-    std::thread([old]() mutable { old.reset(); }).detach();
-  } catch (...) {
-    // No thread: closed here.
-  }
-}
-
 void SharedTable::pack(Table* origin, bool keepRows) {
   requireAlone(origin, keepRows ? "Packing" : "Emptying");
   const bool exclusive = exclusive_;
@@ -509,12 +493,8 @@ void SharedTable::pack(Table* origin, bool keepRows) {
     throw;
   }
   // 3. The swap. Our lock on the old .dbf stays until the new one is locked.
-  // The old files stay open until the new ones are in place and are then
-  // closed on a helper thread: the last close of a replaced file frees its
-  // cached pages, which for a large table takes tens of milliseconds.
-  auto retired = std::make_shared<Retired>();
-  retired->index = std::move(index_);
-  retired->memo = std::move(memo_);
+  index_.reset();
+  memo_.reset();
   if (hasMemo) {
     renameFile(copyDbt, sibling("dbt"));
     faultPoint("pack:rename-dbt");
@@ -532,10 +512,7 @@ void SharedTable::pack(Table* origin, bool keepRows) {
   dropCopies();
   writerLock_ = false;  // it was held on the old file
   if (newIndex) newIndex->renamed(sibling("mdx"));
-  retired->dbf = std::move(dbf_);
-  retired->data = std::move(data_);
   load(exclusive, &data, std::move(newIndex));
-  retire(std::move(retired));
   if (writers_ > 0 && !exclusive) takeWriterLock();
   notify(Change::TableReset, origin);
 }

@@ -121,9 +121,6 @@ class SharedTable final : public RecordSource {
   void countMemoRefs(const uint8_t* record, int delta);
   bool memoBlockShared(uint32_t block);
   std::string sibling(const char* ext, bool copy = false) const;
-  // Files and records a pack replaced, closed and freed off the caller's thread.
-  struct Retired;
-  static void retire(std::shared_ptr<Retired> old);
 
   std::string folder_, fileName_, key_, dbfPath_, stem_, extCase_;
   DbfHeader header_;
