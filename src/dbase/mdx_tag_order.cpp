@@ -66,9 +66,7 @@ void MdxTagOrder::adopt(std::vector<uint8_t>&& keys, const std::vector<MdxTagTre
   }
 }
 
-size_t MdxTagOrder::lowerBound(uint32_t recno, const uint8_t* k) const {
-  const uint64_t word = order_.sortWord(k);
-  const bool whole = order_.wordIsWholeKey(k);
+size_t MdxTagOrder::lowerBound(uint32_t recno, const uint8_t* k, uint64_t word, bool whole) const {
   return live_.lowerBound([&](uint64_t w, uint32_t r, bool wholeToo) {
     if (w != word) return w < word;
     if (whole && wholeToo) return r < recno;  // equal keys: record numbers decide
@@ -79,7 +77,9 @@ size_t MdxTagOrder::lowerBound(uint32_t recno, const uint8_t* k) const {
 void MdxTagOrder::addLive(uint32_t recno) {
   const uint8_t* k = key(recno);
   if (isLive(recno) || !k) return;
-  live_.insert(lowerBound(recno, k), recno, order_.sortWord(k), order_.wordIsWholeKey(k));
+  const uint64_t word = order_.sortWord(k);
+  const bool whole = order_.wordIsWholeKey(k);
+  live_.insert(lowerBound(recno, k, word, whole), recno, word, whole);
   state_[recno - 1] |= kLive;
 }
 
@@ -93,7 +93,7 @@ void MdxTagOrder::removeLive(uint32_t recno, const uint8_t* likelyKey) {
 size_t MdxTagOrder::positionOf(uint32_t recno, const uint8_t* likelyKey) const {
   if (!isLive(recno)) return live_.size();
   auto at = [&](const uint8_t* k) {
-    size_t pos = lowerBound(recno, k);
+    size_t pos = lowerBound(recno, k, order_.sortWord(k), order_.wordIsWholeKey(k));
     return pos < live_.size() && live_.at(pos) == recno ? pos : live_.size();
   };
   // The caller's key comes from the record in hand; the stored one lies

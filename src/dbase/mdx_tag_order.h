@@ -52,8 +52,9 @@ class MdxTagOrder {
  private:
   static constexpr uint8_t kHasKey = 1, kLive = 2;
   void grow(uint32_t recno);
-  // First position not before the entry (`k`, `recno`).
-  size_t lowerBound(uint32_t recno, const uint8_t* k) const;
+  // First position not before the entry (`k`, `recno`); `word` and `whole`
+  // are the key's sort word and whether it holds the whole key.
+  size_t lowerBound(uint32_t recno, const uint8_t* k, uint64_t word, bool whole) const;
 
   KeyOrder order_;
   std::vector<uint8_t> arena_;  // key slots of `length` bytes
