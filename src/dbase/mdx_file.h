@@ -44,6 +44,8 @@
 #include <utility>
 #include <vector>
 
+#include "uninitialized_allocator.h"
+
 namespace dbase {
 
 struct MdxTagHeader {
@@ -162,24 +164,8 @@ class MdxFile {
   std::string path_;
   int fd_ = -1;
   bool writable_ = false;
-  // Bytes read from the file are not zeroed first (13 MB at a 50,000-row
-  // open); growth that needs zeros asks for them.
-  template <typename T>
-  struct Uninitialized : std::allocator<T> {
-    template <typename U>
-    struct rebind {
-      using other = Uninitialized<U>;
-    };
-    template <typename U>
-    void construct(U* p) noexcept {
-      ::new (static_cast<void*>(p)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* p, Args&&... args) {
-      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-    }
-  };
-  std::vector<uint8_t, Uninitialized<uint8_t>> image_;
+  // Read from the file over unzeroed memory (13 MB at a 50,000-row open).
+  UninitializedBytes image_;
   uint32_t blockPages_ = 2;
   std::vector<MdxTagHeader> tags_;
   std::vector<uint32_t> dirty_;     // pages marked since the last write-behind, once each

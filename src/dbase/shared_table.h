@@ -31,30 +31,12 @@
 #include "record_source.h"
 #include "schema.h"
 #include "table.h"
+#include "uninitialized_allocator.h"
 
 namespace dbase {
 
-// Allocates bytes that are not zeroed first: the records of a table are read
-// from the file over them at once.
-template <class T>
-struct UninitializedAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = UninitializedAllocator<U>;
-  };
-  UninitializedAllocator() = default;
-  template <class U>
-  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-using RecordBytes = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
+// The records of a table, read from the file over unzeroed memory.
+using RecordBytes = UninitializedBytes;
 
 class SharedTable final : public RecordSource {
  public:
