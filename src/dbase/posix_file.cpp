@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "error.h"
 
@@ -45,32 +46,17 @@ PosixFile::PosixFile(const std::string& path, Mode mode) : path_(path) {
 
 PosixFile::~PosixFile() { close(); }
 
-PosixFile::PosixFile(PosixFile&& other) noexcept
-    : path_(std::move(other.path_)),
-      fd_(other.fd_),
-      writable_(other.writable_),
-      head_(other.head_),
-      headBytes_(other.headBytes_),
-      headTried_(other.headTried_) {
-  other.fd_ = -1;
-  other.head_ = nullptr;
-  other.headBytes_ = 0;
-  other.headTried_ = false;
-}
+PosixFile::PosixFile(PosixFile&& other) noexcept { *this = std::move(other); }
 
 PosixFile& PosixFile::operator=(PosixFile&& other) noexcept {
   if (this != &other) {
     close();
     path_ = std::move(other.path_);
-    fd_ = other.fd_;
+    fd_ = std::exchange(other.fd_, -1);
     writable_ = other.writable_;
-    head_ = other.head_;
-    headBytes_ = other.headBytes_;
-    headTried_ = other.headTried_;
-    other.fd_ = -1;
-    other.head_ = nullptr;
-    other.headBytes_ = 0;
-    other.headTried_ = false;
+    head_ = std::exchange(other.head_, nullptr);
+    headBytes_ = std::exchange(other.headBytes_, 0);
+    headTried_ = std::exchange(other.headTried_, false);
   }
   return *this;
 }
