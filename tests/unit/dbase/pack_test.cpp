@@ -184,28 +184,26 @@ TEST(TableLocks, ExclusiveAndSharedOpensExcludeEachOtherAcrossProcesses) {
   EXPECT_NO_THROW(Table::open(dir.path(), "songs.dbf", false, true));
 }
 
+namespace {
+// An fcntl write lock on `len` bytes of `fd` from `at`, not waiting.
+bool lockBytes(int fd, off_t at, off_t len) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = at;
+  fl.l_len = len;
+  return ::fcntl(fd, F_SETLK, &fl) == 0;
+}
+
 // The byte-range locks TDbf takes to change a table in shared mode: record
 // 3's byte, the append byte, the memo header. Returns which of them a child
 // process could take (bits 0, 1, 2).
-namespace {
 int tdbfLocksFree(const TempDir& dir) {
-  pid_t pid = ::fork();
-  if (pid == 0) {
+  return inChild([&] {
     int dbf = ::open(dir.file("songs.dbf").c_str(), O_RDWR), dbt = ::open(dir.file("songs.dbt").c_str(), O_RDWR);
-    auto take = [](int fd, off_t at, off_t len) {
-      struct flock fl {};
-      fl.l_type = F_WRLCK;
-      fl.l_whence = SEEK_SET;
-      fl.l_start = at;
-      fl.l_len = len;
-      return ::fcntl(fd, F_SETLK, &fl) == 0;
-    };
-    int got = (take(dbf, 0x7FFFFFFF - 3, 1) ? 1 : 0) | (take(dbf, 0x7FFFFFFF, 1) ? 2 : 0) | (take(dbt, 0, 512) ? 4 : 0);
-    ::_exit(got);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return (lockBytes(dbf, 0x7FFFFFFF - 3, 1) ? 1 : 0) | (lockBytes(dbf, 0x7FFFFFFF, 1) ? 2 : 0) |
+           (lockBytes(dbt, 0, 512) ? 4 : 0);
+  });
 }
 }  // namespace
 
@@ -230,13 +228,7 @@ TEST(TableLocks, AWritingCursorKeepsOtherProgramsFromChangingTheTable) {
   ASSERT_EQ(::pipe(toChild), 0);
   pid_t pid = ::fork();
   if (pid == 0) {
-    int dbf = ::open(dir.file("songs.dbf").c_str(), O_RDWR);
-    struct flock fl {};
-    fl.l_type = F_WRLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0x7FFFFFFF - 4;
-    fl.l_len = 1;
-    int ok = ::fcntl(dbf, F_SETLK, &fl) == 0;
+    int ok = lockBytes(::open(dir.file("songs.dbf").c_str(), O_RDWR), 0x7FFFFFFF - 4, 1);
     (void)!::write(toParent[1], "r", 1);
     char b;
     (void)!::read(toChild[0], &b, 1);
