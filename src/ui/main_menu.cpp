@@ -25,6 +25,7 @@ QAction* item(QMenu* menu, const char* name, const QString& caption) {
 
 MainMenu::MainMenu(QMenuBar* bar) : QObject(bar) {
   bar->setObjectName(QStringLiteral("Men_Main"));
+  bar->setAccessibleName(QStringLiteral("Menu"));
   Men_App = menu(bar, "Men_App", ID(34));
   Men_Exit = item(Men_App, "Men_Exit", ID(35));
   Men_Data = menu(bar, "Men_Data", ID(36));

@@ -1,7 +1,7 @@
 // TF_Menu::Men_ReorgClick: the reorganisation from the menu. Every table of
 // the data folder is released for the rebuild (it needs each to itself) and
 // opened again afterwards on the same song in the same order.
-#include "dbase/error.h"
+#include "dbase/table.h"
 #include "remote_indicator.h"
 #include "song_list_panel.h"
 #include "u_global.h"

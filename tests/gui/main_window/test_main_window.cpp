@@ -74,7 +74,7 @@ TEST_F(MainWindowTest, ActivationShowsTheFirstSongWithItsLyricsAndLength) {
   EXPECT_EQ(menu->Texts->RTF_Memo_Lyrics->toPlainText(), "Alpha lyrics");
   EXPECT_EQ(length(), "03:07");
   EXPECT_EQ(menu->Player->Lbl_RestzeitAnzeige->text(), "03:07");
-  EXPECT_EQ(SongFile, inst.musicFolder() + "/alpha.mp3");
+  EXPECT_EQ(SongFile, "music/alpha.mp3");  // folders are relative to the program folder
   EXPECT_EQ(menu->Texts->PaC_Texte->currentWidget(), menu->Texts->TaS_Lyrics);
   EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
