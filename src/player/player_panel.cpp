@@ -33,7 +33,8 @@ QLabel* display(const QString& name, const QString& text, int tip, QWidget* pare
   p.setColor(QPalette::Window, Qt::black);
   p.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0x00));
   l->setPalette(p);
-  QFont f = l->font();
+  // A condensed face where there is one, so that "100%" fits its display.
+  QFont f(QStringLiteral("DejaVu Sans Condensed"));
   f.setPixelSize(19);
   f.setBold(true);
   l->setFont(f);

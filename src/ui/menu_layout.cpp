@@ -90,6 +90,15 @@ MenuLayout computeMenuLayout(int W, int H, int B0, int zoomX, const MenuMeasures
   m.inSearch.recordEdit = QRect(m.inSearch.recordLabel.right() + 1 + 2, 2, 250, 25);
   m.inSearch.numberLabel = QRect(m.inSearch.recordEdit.right() + 1 + 20, 2, qMax(18, measures.numberLabel), 25);
   m.inSearch.numberEdit = QRect(m.inSearch.numberLabel.right() + 1 + 2, 2, 32, 25);
+  // A number label wider than designed must not push its box out of the
+  // group: the title box gives up the room (it keeps 100 pixels at least).
+  const int overflow = m.inSearch.numberEdit.right() + 1 + 2 - (m.search.width() - 2);
+  if (overflow > 0) {
+    const int give = qMin(overflow, m.inSearch.recordEdit.width() - 100);
+    m.inSearch.recordEdit.setWidth(m.inSearch.recordEdit.width() - give);
+    m.inSearch.numberLabel.translate(-give, 0);
+    m.inSearch.numberEdit.translate(-give, 0);
+  }
 
   m.remote = QRect(W - m.search.height() - 2, m.search.top(), m.search.height(), m.search.height());
   m.remoteIndicator = QRect(10, 10, 10, 10);

@@ -22,6 +22,9 @@
 #include "text_panes.h"
 #include "u_global.h"
 #include "u_menu.h"
+#include "u_neuindiz.h"
+
+#include <QTimer>
 
 using namespace u_global;
 
@@ -230,6 +233,48 @@ TEST_F(MainWindowTest, EveryControlHasAnAccessibleName) {
     EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
   }
   EXPECT_EQ(menu->findChild<QLineEdit*>("Edt_RecordSearch")->accessibleName(), ID(31));
+}
+
+// Clicks the reorganisation window's exit button as soon as it offers it.
+void leaveReorganisationWhenDone() {
+  QTimer::singleShot(50, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* r = qobject_cast<TF_NeuIndiz*>(w); r && r->isVisible() && r->Btn_Exit->isVisible()) {
+        r->Btn_Exit->click();
+        return;
+      }
+    leaveReorganisationWhenDone();
+  });
+}
+
+TEST_F(MainWindowTest, ReorganisationFromTheMenuComesBackOnTheSameSongAndOrder) {
+  {  // a deleted song, to be packed away
+    auto t = dbase::Table::open(inst.dataFolder().toStdString(), "records.dbf", false, false);
+    ASSERT_TRUE(t->locate("LFD_NR", "120", false, false));
+    t->remove();
+  }
+  menu->Songs->locateSong(7);
+  menu->Songs->DBGrid_RecordsTitleClick(1);
+  leaveReorganisationWhenDone();
+  menu->Men_ReorgClick();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+  EXPECT_EQ(menu->Songs->currentTag().toUpper(), "TITEL");
+  EXPECT_EQ(songNr(), 7);
+  EXPECT_EQ(gridRow(), 3);  // Alpha, Bravo, Charlie, Echo
+  EXPECT_EQ(menu->Songs->Records1()->rowCount(), 64u);
+  EXPECT_NE(menu->Records5(), nullptr);
+  EXPECT_EQ(menu->Texts->Modules->table()->rowCount(), 2u);
+}
+
+TEST_F(MainWindowTest, AFailedReorganisationLetsTheCallerLeaveAndTheWindowGoesOn) {
+  // Another program holds the gimmicks table: its rebuild cannot start.
+  auto holder = dbase::Table::open(inst.dataFolder().toStdString(), "records4.dbf", true, false);
+  leaveReorganisationWhenDone();
+  menu->Men_ReorgClick();
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_TRUE(messages.join('|').contains("records4")) << messages.join('|').toStdString();
+  EXPECT_EQ(songNr(), 1);
+  EXPECT_EQ(menu->Texts->Gimmicks->table()->rowCount(), 1u);
 }
 
 TEST(MainWindowLanguage, EnglishTextsComeFromTheEnglishSection) {
