@@ -15,7 +15,9 @@
 #include "main_menu.h"
 #include "menu_keys.h"
 #include "player/engine_setup.h"
+#include "player_controller.h"
 #include "player_panel.h"
+#include "play_log.h"
 #include "playlist_panel.h"
 #include "remote_indicator.h"
 #include "rtf/code_page.h"
@@ -50,10 +52,6 @@ void TF_Menu::FormCreate() {
   Playlist = new PlaylistPanel(client_);
   Menu = new MainMenu(menuBar());
 
-  Tim_Zeitanzeige = new QTimer(this);
-  Tim_Zeitanzeige->setInterval(67);
-  Tim_BlinkZeitAnzeige = new QTimer(this);
-  Tim_BlinkZeitAnzeige->setInterval(503);
   Tim_Steuerleitungstimer = new QTimer(this);
   Tim_Steuerleitungstimer->setInterval(ComTimer);
 
@@ -62,6 +60,9 @@ void TF_Menu::FormCreate() {
 
   LyricsZoom = ModulesZoom = GimmicksZoom = Zoom_X / 100.0;
   Player->setVolumePosition(RoundHalfEven(Volume * 100));
+  Playback = new PlayerController(*Player, std::make_unique<TablePlayLog>([this] { return playLog_.get(); }));
+  Playback->currentSong = [this] { return currentSong(); };
+  Playback->onHelpPage = [this](int page) { setHelpPage(page); };
   setGeometry(MenuLinks, MenuOben, MenuBreit, MenuHoehe);
 
   // Without a usable sound output the caller can still prepare the evening;
@@ -71,11 +72,8 @@ void TF_Menu::FormCreate() {
 
   connect(Songs, &SongListPanel::songChanged, this, &TF_Menu::ShowLyrics);
   connect(Songs, &SongListPanel::helpPage, this, &TF_Menu::setHelpPage);
-  connect(Songs, &SongListPanel::volumeStep, this, [this](int steps) {
-    Player->LS_Regler->setValue(Player->LS_Regler->value() + steps);
-    LS_ReglerChange();
-  });
-  connect(Player->LS_Regler, &QSlider::valueChanged, this, &TF_Menu::LS_ReglerChange);
+  connect(Songs, &SongListPanel::volumeStep, this, [this](int steps) { Playback->volumeStep(steps); });
+  connect(Songs, &SongListPanel::playRequested, this, [this] { Playback->DBGrid_RecordsDblClick(); });
   Texts->onHelpPage = [this](int page) { setHelpPage(page); };
   connect(Menu->Men_Exit, &QAction::triggered, this, &TF_Menu::Men_ExitClick);
   connect(Menu->Men_Reorg, &QAction::triggered, this, &TF_Menu::Men_ReorgClick);
@@ -120,13 +118,11 @@ void TF_Menu::FormActivate() {
   if (StartAbort) return;
   Songs->first();
   ShowLyrics();
-  Player->Lbl_Speed->setText(QStringLiteral("100%"));
   Songs->Edt_RecordSearch->clear();
   Texts->showLyricsTab();
   Playlist->reset();
   Remote->AnzeigeCom();
-  Player->Lbl_Pitch->setText(QStringLiteral("0"));
-  Player->Chk_AutoPitch->setChecked(true);
+  Playback->reset();
   QCoreApplication::processEvents();
   setHelpPage(6);
 }
@@ -144,7 +140,7 @@ void TF_Menu::ShowLyrics() {
     if (songs->isEmpty()) {
       Texts->showLyrics(*songs);
       SongFile.clear();
-      Player->showLength(std::nullopt);
+      Playback->prepareSong(std::nullopt);
       return;
     }
     CurrentSongNr = int(songs->integer("LFD_NR"));
@@ -154,24 +150,34 @@ void TF_Menu::ShowLyrics() {
     const std::optional<QString> path = songFilePath(Music_Lw, name);
     if (!path) {
       SongFile.clear();
-      Player->showLength(std::nullopt);
+      Playback->prepareSong(std::nullopt);
       Notify(true, QStringLiteral("File #%1 \"%2\"").arg(CurrentSongNr).arg(name), QString(), ID(23));
       return;
     }
     SongFile = *path;
     mpegHeader_.ReadHeader(SongFile);
-    Player->showLength(mpegHeader_.LastReadFoundFrame() ? std::optional<int64_t>(mpegHeader_.Duration())
-                                                        : std::nullopt);
-    Tim_Zeitanzeige->stop();
+    Playback->prepareSong(mpegHeader_.LastReadFoundFrame() ? std::optional<int64_t>(mpegHeader_.Duration())
+                                                           : std::nullopt);
   } catch (const std::exception& e) {
     // An unreadable song file or lyrics memo: say so; the list stays usable.
     Notify(true, QString::fromLocal8Bit(e.what()), QString(), QString());
   }
 }
 
-void TF_Menu::LS_ReglerChange() {
-  Player->Lbl_Lautstaerke->setText(QString::number(Player->LS_Regler->value()));
-  setHelpPage(7);
+SongToPlay TF_Menu::currentSong() const {
+  SongToPlay song;
+  song.file = SongFile;
+  if (dbase::Table* songs = Songs->Records1(); songs && !songs->isEmpty()) {
+    auto text = [songs](const char* field) {
+      QString s;
+      for (unsigned char c : songs->text(field)) s.append(QChar(rtf::decodeCp1252(c)));
+      return s;
+    };
+    song.recordName = text("RECORDNAME");
+    song.interpret = text("INTERPRETE");
+    song.bstnr = text("BSTNR");
+  }
+  return song;
 }
 
 // ---- keyboard ------------------------------------------------------------------------
@@ -192,15 +198,18 @@ bool TF_Menu::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     case MenuKey::Down: Songs->next(); break;
     case MenuKey::ZoomIn: Texts->zoomShowing(true); break;
     case MenuKey::ZoomOut: Texts->zoomShowing(false); break;
-    case MenuKey::VolumeUp:
-      if (Player->LS_Regler->value() < 100) Player->LS_Regler->setValue(Player->LS_Regler->value() + 1);
-      LS_ReglerChange();
-      break;
-    case MenuKey::VolumeDown:
-      if (Player->LS_Regler->value() > 0) Player->LS_Regler->setValue(Player->LS_Regler->value() - 1);
-      LS_ReglerChange();
-      break;
-    default: break;  // the player's keys act once the player is wired
+    case MenuKey::VolumeUp: Playback->volumeStep(1); break;
+    case MenuKey::VolumeDown: Playback->volumeStep(-1); break;
+    case MenuKey::Play: Playback->BitBtn_PlayClick(); break;
+    case MenuKey::Stop: Playback->BitBtn_StopClick(); break;
+    case MenuKey::Pause: Playback->BitBtn_PauseClick(); break;
+    case MenuKey::Loop: Playback->BitBtn_LoopClick(); break;
+    case MenuKey::SpeedNorm: Playback->Btn_SpeedNormClick(); break;
+    case MenuKey::SpeedUp1: Playback->Btn_SpeedUp1Click(); break;
+    case MenuKey::SpeedUp2: Playback->Btn_SpeedUp2Click(); break;
+    case MenuKey::SpeedDown1: Playback->Btn_SpeedDown1Click(); break;
+    case MenuKey::SpeedDown2: Playback->Btn_SpeedDown2Click(); break;
+    case MenuKey::NoAction: break;
   }
   QCoreApplication::processEvents();
   return true;
@@ -226,8 +235,8 @@ void TF_Menu::closeEvent(QCloseEvent* event) {
 }
 
 void TF_Menu::Men_ExitClick() {
-  Tim_Zeitanzeige->stop();
-  Tim_BlinkZeitAnzeige->stop();
+  Playback->Tim_Zeitanzeige->stop();
+  Playback->Tim_BlinkZeitAnzeige->stop();
   closeTables();
   if (isVisible()) close();
 }

@@ -25,8 +25,10 @@
 #include <memory>
 
 #include "mpeg_header.h"
+#include "player_core.h"
 
 class MainMenu;
+class PlayerController;
 class PlayerPanel;
 class PlaylistPanel;
 class QEventLoop;
@@ -55,11 +57,11 @@ class TF_Menu : public QMainWindow {
   void ShowLyrics();
   // Key handler; true when the key was consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-  void LS_ReglerChange();
 
   // ---- panels and tables -------------------------------------------------------
   TextPanes* Texts;
   PlayerPanel* Player;
+  PlayerController* Playback;
   SongListPanel* Songs;
   RemoteIndicator* Remote;
   PlaylistPanel* Playlist;
@@ -67,8 +69,6 @@ class TF_Menu : public QMainWindow {
   dbase::Table* Records5() const { return playLog_.get(); }
   const QString& HelpKeyword() const { return helpKeyword_; }
 
-  QTimer* Tim_Zeitanzeige;
-  QTimer* Tim_BlinkZeitAnzeige;
   QTimer* Tim_Steuerleitungstimer;
 
  protected:
@@ -81,6 +81,7 @@ class TF_Menu : public QMainWindow {
   void openTables();
   void closeTables();
   void setHelpPage(int page);
+  SongToPlay currentSong() const;
 
   QWidget* client_;
   TMPEGHeader mpegHeader_;
