@@ -15,6 +15,7 @@
 #include "db_grid.h"
 #include "dbase/table.h"
 #include "installation.h"
+#include "player_controller.h"
 #include "player_panel.h"
 #include "playlist_panel.h"
 #include "rich_text_view.h"
@@ -275,6 +276,40 @@ TEST_F(MainWindowTest, AFailedReorganisationLetsTheCallerLeaveAndTheWindowGoesOn
   EXPECT_TRUE(messages.join('|').contains("records4")) << messages.join('|').toStdString();
   EXPECT_EQ(songNr(), 1);
   EXPECT_EQ(menu->Texts->Gimmicks->table()->rowCount(), 1u);
+}
+
+TEST_F(MainWindowTest, PlayerKeysPlayPauseAndStopAndTheLogKeepsTheSong) {
+  PlayerCore& core = menu->Playback->core();
+  focus(textBox());
+  QTest::keyClick(textBox(), Qt::Key_Return);  // reaches the search box, plays nothing
+  EXPECT_FALSE(core.playing());
+  focus(menu->Songs->DBGrid_Records);
+  menu->Songs->locateSong(2);
+  QTest::keyClick(menu->Songs->DBGrid_Records, Qt::Key_Return, Qt::ShiftModifier);
+  ASSERT_TRUE(core.playing()) << messages.join('|').toStdString();
+  EXPECT_EQ(menu->Records5()->rowCount(), 1u);
+  EXPECT_EQ(menu->Records5()->text("RECORDNAME"), "Bravo");
+  EXPECT_FALSE(menu->Records5()->isBlank("BEGINN"));
+  QTest::keyClick(menu->Songs->DBGrid_Records, Qt::Key_Space);
+  EXPECT_TRUE(core.paused());
+  QTest::keyClick(menu->Songs->DBGrid_Records, Qt::Key_Plus);  // main keyboard "+": speed
+  EXPECT_EQ(menu->Player->Lbl_Speed->text(), "102%");
+  QTest::keyClick(menu->Songs->DBGrid_Records, Qt::Key_Escape);
+  EXPECT_FALSE(core.playing());
+  EXPECT_EQ(menu->Player->Lbl_Speed->text(), "100%");
+  ASSERT_TRUE(menu->Records5()->goToRecord(1));
+  EXPECT_FALSE(menu->Records5()->isBlank("DAUER"));
+  EXPECT_EQ(songNr(), 2);
+}
+
+TEST_F(MainWindowTest, TheResetStopsASoundingSongAndCompletesItsRow) {
+  menu->Playback->BitBtn_PlayClick();
+  ASSERT_TRUE(menu->Playback->core().playing());
+  menu->FormActivate();
+  EXPECT_FALSE(menu->Playback->core().playing());
+  EXPECT_EQ(menu->Playback->core().stream(), 0u);
+  ASSERT_TRUE(menu->Records5()->goToRecord(1));
+  EXPECT_FALSE(menu->Records5()->isBlank("ENDE"));
 }
 
 TEST(MainWindowLanguage, EnglishTextsComeFromTheEnglishSection) {
