@@ -8,6 +8,7 @@
 #include "program_logo.h"
 #include "u_global.h"
 #include "u_main.h"
+#include "u_menu.h"
 
 using namespace u_global;
 
@@ -22,10 +23,19 @@ int RunPromenix(int argc, char** argv) {
   QApplication::setWindowIcon(ProgramIcon());
   auto start = std::make_unique<TF_Main>();
   if (StartAbort) return 1;  // no window has been shown, only the messages
-  // The main window: created when Start has checked the songs, shown
-  // modally, destroyed when it closes. It joins here once it is part of the
-  // program; until then Start ends the program after the check.
-  start->ShowMainWindow = [] {};
+  // The main window is ready (tables open, sound set up) before the start
+  // window shows; Start shows it modally and it is destroyed when it closes.
+  std::unique_ptr<TF_Menu> menu;
+  try {
+    menu = std::make_unique<TF_Menu>();
+  } catch (const std::exception& e) {
+    Notify(true, QString::fromLocal8Bit(e.what()), QString(), QStringLiteral("Click to terminate the program."));
+    return 1;
+  }
+  start->ShowMainWindow = [&menu] {
+    menu->ShowModal();
+    menu.reset();
+  };
   start->show();
   return app.exec();
 }

@@ -168,6 +168,11 @@ void ResetSettings() {
   ComPortOK = false;
   SongFile.clear();
   MissingFile.clear();
+  MenuBreit0 = 0;
+  CurrentSongNr = CurrentModuleNr = CurrentGimmickNr = 1;
+  ModulesMode = true;
+  SearchFocus = false;
+  LyricsZoom = ModulesZoom = GimmicksZoom = 1.0;
   for (QString& t : IDText) t.clear();
 }
 
@@ -226,6 +231,7 @@ void ReadConfigurationFor(QSize screen) {
   }
 
   // 6. Zoom and frames.
+  MenuBreit0 = MenuBreit;
   const Frames f = ComputeFrames(ScreenWidth, ScreenHeight, MenuBreit, MenuHoehe);
   Zoom_X = f.Zoom_X;
   Zoom_Y = f.Zoom_Y;

@@ -44,6 +44,18 @@ inline QString Help_Path, Help_Prefix, Prog_Path, ProgVersion, OwnerNotice;
 inline bool StartAbort = false;
 inline bool ComPortOK = false;
 inline QString SongFile, MissingFile;
+// The main window's width as configured, before any resize (the pane zoom
+// grows with the window relative to it).
+inline int MenuBreit0 = 0;
+
+// ---- selection and pane state shared by the windows -------------------
+// Running number of the current song and NR of the current module and
+// gimmick: a window opened from the main window stores them first, and the
+// main window finds the same rows again when it closes.
+inline int CurrentSongNr = 1, CurrentModuleNr = 1, CurrentGimmickNr = 1;
+inline bool ModulesMode = true;   // the modules editor works on modules (not gimmicks)
+inline bool SearchFocus = false;  // a search box has the focus: no window shortcuts
+inline double LyricsZoom = 1.0, ModulesZoom = 1.0, GimmicksZoom = 1.0;
 
 // The interface texts ID1 .. ID109; ID(n) returns text n (empty when absent).
 inline std::array<QString, kTextCount + 1> IDText;

@@ -37,6 +37,8 @@ struct CharProps {
   int halfPoints = kDefaultHalfPoints;
   int fg = -1;  // colour table index; -1 or an empty entry: automatic
   int bg = -1;
+  // \super, \upN: superscript; \sub, \dnN: subscript; \nosupersub, \up0, \dn0: neither.
+  QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
   friend bool operator==(const CharProps&, const CharProps&) = default;
 };
 
@@ -61,6 +63,7 @@ enum class Word {
   Red, Green, Blue, Bin, Uc, Unicode, SkipDest,
   // character formatting
   Plain, Bold, Italic, Underline, UnderlineNone, Strike, Hidden, FontSize, ForeColor, BackColor,
+  Super, Sub, NoSuperSub, Up, Down,
   // paragraphs
   Pard, AlignLeft, AlignCenter, AlignRight, AlignJustify,
   // characters
@@ -109,6 +112,11 @@ const QHash<QByteArray, WordInfo>& wordTable() {
     add("cb", Word::BackColor);
     add("highlight", Word::BackColor);
     add("chcbpat", Word::BackColor);
+    add("super", Word::Super);
+    add("sub", Word::Sub);
+    add("nosupersub", Word::NoSuperSub);
+    add("up", Word::Up);
+    add("dn", Word::Down);
     add("pard", Word::Pard);
     add("ql", Word::AlignLeft);
     add("qc", Word::AlignCenter);
@@ -184,11 +192,11 @@ class Reader {
       if (t.kind == Token::GroupEnd) {
         flushBytes();
         skipChars_ = 0;
-        if (st_.dest == Dest::FontTable && !fontName_.isEmpty()) commitFont();
+        if (st_.dest == Dest::FontTable && !fontNameEmpty()) commitFont();
         if (stack_.empty()) continue;  // a stray brace before the document
+        if (stack_.size() == 1 && started) break;  // the document's closing brace: its state ends the text
         st_ = stack_.back();
         stack_.pop_back();
-        if (stack_.empty() && started) break;  // the document's closing brace
         continue;
       }
       if (skipChars_ > 0) {
@@ -214,6 +222,8 @@ class Reader {
           break;
       }
     }
+    // A last paragraph without \par takes the paragraph properties in force
+    // at the document's end (inside its group), as at a \par there.
     flushBytes();
     if (!blockClosed_) {
       flushRun();
@@ -234,7 +244,7 @@ class Reader {
         if (b == ';')
           commitFont();
         else if (b >= 0x20 || !literal)
-          fontName_.append(char(b));
+          fontNameBytes_.append(char(b));
         return;
       case Dest::ColorTable:
         if (b == ';') commitColor();
@@ -323,6 +333,7 @@ class Reader {
     f.setFontItalic(p.italic);
     f.setFontUnderline(p.underline);
     f.setFontStrikeOut(p.strike);
+    if (p.vertical != QTextCharFormat::AlignNormal) f.setVerticalAlignment(p.vertical);
     if (QColor c = color(p.fg); c.isValid()) f.setForeground(c);
     if (QColor c = color(p.bg); c.isValid()) f.setBackground(c);
     return f;
@@ -334,8 +345,18 @@ class Reader {
 
   // ---- Tables ---------------------------------------------------------------
 
+  // A font's name comes as bytes in the font's code page and as \uN
+  // characters, in any mix; the bytes are decoded up to each \uN.
+  void flushFontNameBytes() {
+    if (fontNameBytes_.isEmpty()) return;
+    fontName_ += decodeBytes(fontNameBytes_, fontDef_.codePage > 0 ? fontDef_.codePage : docCodePage_);
+    fontNameBytes_.clear();
+  }
+  bool fontNameEmpty() const { return fontName_.isEmpty() && fontNameBytes_.isEmpty(); }
+
   void commitFont() {
-    QString name = decodeBytes(fontName_, fontDef_.codePage > 0 ? fontDef_.codePage : docCodePage_).trimmed();
+    flushFontNameBytes();
+    QString name = fontName_.trimmed();
     fontName_.clear();
     fontDef_.name = name;
     fonts_[fontNumber_] = fontDef_;
@@ -392,8 +413,12 @@ class Reader {
         break;
     }
     if (st_.dest == Dest::FontTable) {
-      if (info.word == Word::FontNumber && t.hasParam) {
-        if (!fontName_.isEmpty())
+      if (info.word == Word::Unicode && t.hasParam) {
+        flushFontNameBytes();
+        fontName_ += unicodeText(param);
+        skipChars_ = st_.uc;
+      } else if (info.word == Word::FontNumber && t.hasParam) {
+        if (!fontNameEmpty())
           commitFont();
         else
           fontDef_ = FontDef{};
@@ -414,21 +439,11 @@ class Reader {
     }
     CharProps& c = st_.chr;
     switch (info.word) {
-      case Word::Unicode: {
+      case Word::Unicode:
         if (!t.hasParam) return;
-        char32_t code = param < 0 ? char32_t(param + 65536) : char32_t(param);
-        if (param < -32768) code = char32_t(param) & 0xFFFF;
-        if (code > 0x10FFFF) code = 0xFFFD;
-        if (code <= 0xFFFF) {
-          // Surrogates come as a pair of \u words, one half each.
-          appendText(QString(QChar(char16_t(code))));
-        } else {
-          const QChar pair[2] = {QChar(QChar::highSurrogate(code)), QChar(QChar::lowSurrogate(code))};
-          appendText(QString(pair, 2));
-        }
+        appendText(unicodeText(param));
         skipChars_ = st_.uc;
         return;
-      }
       case Word::Plain: c = CharProps{}; return;
       case Word::Bold: c.bold = on; return;
       case Word::Italic: c.italic = on; return;
@@ -445,6 +460,18 @@ class Reader {
         return;
       case Word::ForeColor: c.fg = t.hasParam ? param : -1; return;
       case Word::BackColor: c.bg = t.hasParam ? param : -1; return;
+      // \upN and \dnN raise or lower by N half-points (6 without a number);
+      // the document model has no offsets, so they become super- and subscript.
+      // \super0, \sub0, \up0 and \dn0 end them, like \nosupersub.
+      case Word::Super:
+      case Word::Up:
+        c.vertical = on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal;
+        return;
+      case Word::Sub:
+      case Word::Down:
+        c.vertical = on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal;
+        return;
+      case Word::NoSuperSub: c.vertical = QTextCharFormat::AlignNormal; return;
       case Word::Pard: st_.align = Qt::AlignLeft; return;
       case Word::AlignLeft: st_.align = Qt::AlignLeft; return;
       case Word::AlignCenter: st_.align = Qt::AlignHCenter; return;
@@ -457,6 +484,17 @@ class Reader {
       case Word::Char: appendText(QString(QChar(info.ch))); return;
       default: return;  // unknown or not shown: ignored
     }
+  }
+
+  // The character of \uN (N is signed 16-bit; larger values are taken as
+  // code points).
+  static QString unicodeText(int param) {
+    char32_t code = param < 0 ? char32_t(param + 65536) : char32_t(param);
+    if (param < -32768) code = char32_t(param) & 0xFFFF;
+    if (code > 0x10FFFF) code = 0xFFFD;
+    if (code <= 0xFFFF) return QString(QChar(char16_t(code)));  // surrogates come as a pair of \u words
+    const QChar pair[2] = {QChar(QChar::highSurrogate(code)), QChar(QChar::lowSurrogate(code))};
+    return QString(pair, 2);
   }
 
   void controlSymbol(char s) {
@@ -493,7 +531,8 @@ class Reader {
   std::map<int, FontDef> fonts_;
   int fontNumber_ = 0;
   FontDef fontDef_;
-  QByteArray fontName_;
+  QString fontName_;          // decoded so far
+  QByteArray fontNameBytes_;  // bytes since the last \uN
   QList<QColor> colors_;
   int red_ = 0, green_ = 0, blue_ = 0;
   bool colorHasValue_ = false;

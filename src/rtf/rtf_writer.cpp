@@ -27,6 +27,7 @@ struct RunProps {
   bool italic = false;
   bool underline = false;
   bool strike = false;
+  QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;  // normal, super or sub
   QColor fg;  // invalid: automatic
   QColor bg;  // invalid: none
 };
@@ -55,6 +56,9 @@ RunProps propsOf(const QTextCharFormat& fmt, const QFont& defaultFont) {
                     ? fmt.underlineStyle() != QTextCharFormat::NoUnderline
                     : f.underline();
   p.strike = f.strikeOut();
+  if (fmt.verticalAlignment() == QTextCharFormat::AlignSuperScript ||
+      fmt.verticalAlignment() == QTextCharFormat::AlignSubScript)
+    p.vertical = fmt.verticalAlignment();
   if (fmt.foreground().style() != Qt::NoBrush) p.fg = fmt.foreground().color();
   if (fmt.background().style() != Qt::NoBrush) p.bg = fmt.background().color();
   return p;
@@ -142,6 +146,10 @@ class Writer {
     if (p.italic != written_.italic) toggle("\\i", "\\i0", p.italic);
     if (p.underline != written_.underline) toggle("\\ul", "\\ulnone", p.underline);
     if (p.strike != written_.strike) toggle("\\strike", "\\strike0", p.strike);
+    if (p.vertical != written_.vertical)
+      word(p.vertical == QTextCharFormat::AlignSuperScript ? "\\super"
+           : p.vertical == QTextCharFormat::AlignSubScript ? "\\sub"
+                                                            : "\\nosupersub");
     if (colorIndex(p.fg) != colorIndex(written_.fg)) word("\\cf", colorIndex(p.fg));
     if (colorIndex(p.bg) != colorIndex(written_.bg)) word("\\highlight", colorIndex(p.bg));
     written_ = p;

@@ -76,7 +76,26 @@ uint32_t bigEndian32(const uint8_t* p) {
 
 }  // namespace
 
-std::optional<MpegFrameInfo> findFirstFrame(QByteArrayView head, int64_t fileSize, const ReadAt& readAt) {
+int samplesPerFrame(double version, int layer) {
+  if (layer == 1) return 384;
+  if (layer == 3 && version != 1) return 576;
+  return 1152;
+}
+
+int64_t id3v2TagSize(QByteArrayView header) {
+  if (header.size() < 10 || !header.startsWith("ID3")) return 0;
+  const auto* h = reinterpret_cast<const uint8_t*>(header.data());
+  if (h[3] == 0xFF || h[4] == 0xFF) return 0;
+  int64_t size = 0;
+  for (int i = 6; i < 10; ++i) {
+    if (h[i] & 0x80) return 0;  // not syncsafe: no ID3v2 header
+    size = (size << 7) | h[i];
+  }
+  constexpr uint8_t kFooterFlag = 0x10;
+  return 10 + size + ((h[5] & kFooterFlag) ? 10 : 0);
+}
+
+std::optional<MpegFrameInfo> findFirstFrame(QByteArrayView head, int64_t audioSize, const ReadAt& readAt) {
   const auto* buf = reinterpret_cast<const uint8_t*>(head.data());
   const int64_t len = head.size();
   for (int64_t p = 0; p + 3 < len; ++p) {
@@ -84,26 +103,28 @@ std::optional<MpegFrameInfo> findFirstFrame(QByteArrayView head, int64_t fileSiz
     std::optional<MpegFrameInfo> decoded = decodeHeader(buf + p);
     if (!decoded) continue;
     MpegFrameInfo f = *decoded;
-    f.fileSize = fileSize;
+    f.fileSize = audioSize;
     f.position = int(p);
     f.frameLength = frameLength(f);
 
-    // Xing header of a VBR file: its frame count gives the average bit rate.
+    // Xing header of a VBR file: its frame count gives the exact length.
     const bool mono = f.channelMode == kMono;
     const int64_t xing = p + (f.version == 1 ? (mono ? 21 : 36) : (mono ? 13 : 21));
+    int64_t xingDuration = 0;
     if (xing + 11 < len && buf[xing] == 'X' && buf[xing + 1] == 'i' && buf[xing + 2] == 'n' &&
         buf[xing + 3] == 'g') {
       if (!(buf[xing + 7] & 1)) continue;  // no frame count: no length to compute
       f.xingFound = true;
       f.frameCount = bigEndian32(buf + xing + 8);
       f.xingLength = f.frameLength;
-      // Average bit rate in kbit/s; each division truncates, as the
-      // stored lengths of the catalogue were computed.
-      const int64_t divisor = int64_t(f.frameCount) * bytesFactor(f);
-      if (divisor == 0) continue;
-      const int64_t average = (f.sampleRate / 1000) * (fileSize - f.xingLength) / divisor;
+      if (f.frameCount == 0) continue;
+      const int64_t samples = int64_t(f.frameCount) * samplesPerFrame(f.version, f.layer);
+      // Average bit rate in kbit/s (information only): the audio bits over
+      // the play time. Below 1 kbit/s the frame count cannot be true.
+      const int64_t average = (audioSize - f.xingLength) * 8 * f.sampleRate / (samples * 1000);
       if (average <= 0 || average > 1000000) continue;
       f.bitRate = int(average);
+      xingDuration = samples / f.sampleRate;
     }
 
     // The next frame must start where this one ends.
@@ -114,12 +135,12 @@ std::optional<MpegFrameInfo> findFirstFrame(QByteArrayView head, int64_t fileSiz
       next[0] = buf[n];
       next[1] = buf[n + 1];
       haveNext = true;
-    } else if (n + 4 < fileSize) {
+    } else if (n + 4 < audioSize) {
       haveNext = readAt(n, next);
     }
     if (!haveNext || !isSync(next[0], next[1])) continue;
 
-    f.duration = ((fileSize - f.xingLength) * 8) / (int64_t(f.bitRate) * 1000);
+    f.duration = f.xingFound ? xingDuration : (audioSize * 8) / (int64_t(f.bitRate) * 1000);
     return f;
   }
   return std::nullopt;
@@ -129,8 +150,9 @@ std::optional<MpegFrameInfo> findFirstFrame(QByteArrayView head, int64_t fileSiz
 
 namespace {
 
+// Unbuffered: each read asks for just the bytes it needs (10, 6000, 4).
 void openOrThrow(QFile& file, const QString& path) {
-  if (!file.open(QIODevice::ReadOnly))
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
     throw MpegFileError("Cannot open \"" + path.toStdString() + "\": " + file.errorString().toStdString());
 }
 
@@ -141,27 +163,44 @@ void openOrThrow(QFile& file, const QString& path) {
 }  // namespace
 
 void TMPEGHeader::ReadHeader(const QString& path) {
+  // No results of an earlier file survive this read, whatever happens.
+  info_ = MpegFrameInfo{};
+  buffer_.clear();
   lastFound_ = false;
-  QByteArray head;
-  int64_t fileSize = 0;
-  {
-    QFile file(path);
-    openOrThrow(file, path);
-    fileSize = file.size();
-    head = file.read(std::min<int64_t>(fileSize, mpeg::kScanBytes));
-    if (head.isNull() && file.error() != QFileDevice::NoError) throwReadError(path, file);
-  }
-  const auto readAt = [&path](int64_t offset, uint8_t out[4]) {
-    QFile file(path);
-    openOrThrow(file, path);
-    if (!file.seek(offset)) return false;
-    const qint64 got = file.read(reinterpret_cast<char*>(out), 4);
-    if (got < 0) throwReadError(path, file);
-    return got == 4;
+
+  QFile file(path);
+  openOrThrow(file, path);
+  const int64_t fileSize = file.size();
+  const auto readAtFile = [&](int64_t offset, qint64 count) {
+    QByteArray bytes;
+    if (!file.seek(offset)) return bytes;
+    bytes = file.read(count);
+    if (bytes.isNull() && file.error() != QFileDevice::NoError) throwReadError(path, file);
+    return bytes;
   };
-  lastFound_ = false;
-  if (std::optional<MpegFrameInfo> found = mpeg::findFirstFrame(head, fileSize, readAt)) {
+
+  // Leading ID3v2 tags (a file may carry more than one): only their headers
+  // are read. A few is the most any tagger writes.
+  int64_t audioStart = 0;
+  for (int tags = 0; tags < 8 && audioStart + 10 <= fileSize; ++tags) {
+    const int64_t tagSize = mpeg::id3v2TagSize(readAtFile(audioStart, 10));
+    if (tagSize == 0) break;
+    audioStart += tagSize;
+  }
+  if (audioStart > fileSize) return;  // a tag that claims more than the file holds: no audio
+
+  const int64_t audioSize = fileSize - audioStart;
+  const QByteArray head = readAtFile(audioStart, std::min<int64_t>(audioSize, mpeg::kScanBytes));
+  const auto readAt = [&](int64_t offset, uint8_t out[4]) {
+    const QByteArray bytes = readAtFile(audioStart + offset, 4);
+    if (bytes.size() != 4) return false;
+    std::copy(bytes.begin(), bytes.end(), out);
+    return true;
+  };
+  if (std::optional<MpegFrameInfo> found = mpeg::findFirstFrame(head, audioSize, readAt)) {
     info_ = *found;
+    info_.fileSize = fileSize;
+    info_.audioStart = audioStart;
     buffer_ = head;
     lastFound_ = true;
   }

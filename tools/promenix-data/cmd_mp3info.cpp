@@ -14,22 +14,17 @@
 #include <QFile>
 #include <QString>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "command_registry.h"
+#include "player/time_text.h"
 #include "texts/mpeg_header.h"
 
 namespace {
 
-// "mm:ss" with two digits each at least, as the player shows a length.
-std::string minutesSeconds(int64_t seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(seconds / 60),
-                static_cast<long long>(seconds % 60));
-  return text;
-}
+// "mm:ss" as the player shows a length.
+std::string minutesSeconds(int64_t seconds) { return minutesSecondsText(seconds).toStdString(); }
 
 bool startsWithId3v2(const std::string& path) {
   QFile f(QString::fromStdString(path));
@@ -49,11 +44,11 @@ void showFrameReader(const std::string& path, bool& failed) {
     const MpegFrameInfo& i = reader.info();
     std::cout << "  frame reader:  " << minutesSeconds(reader.Duration()) << " (" << reader.Duration()
               << " s; MPEG " << i.version << " layer " << i.layer << ", " << i.bitRate << " kbit/s"
-              << (i.xingFound ? " average from the Xing header" : "") << ", " << i.sampleRate << " Hz, frame at byte "
-              << i.position << ")\n";
+              << (i.xingFound ? " average, length from the Xing frame count" : "") << ", " << i.sampleRate
+              << " Hz, frame at byte " << i.audioStart + i.position << ")\n";
   } else {
-    std::cout << "  frame reader:  no frame in the first " << mpeg::kScanBytes
-              << " bytes (the previous song's length would stay)\n";
+    std::cout << "  frame reader:  no frame in the " << mpeg::kScanBytes
+              << " bytes after the leading tags (the length shows empty)\n";
   }
 }
 

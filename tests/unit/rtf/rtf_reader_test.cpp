@@ -36,6 +36,7 @@ void expectRuns(const QTextDocument& doc, const std::vector<Run>& expected) {
     EXPECT_EQ(g.strike, e.strike);
     EXPECT_EQ(g.color, e.color);
     EXPECT_EQ(g.align, e.align);
+    EXPECT_EQ(g.vertical, e.vertical);
   }
 }
 
@@ -53,6 +54,9 @@ Run italic(Run r) { r.italic = true; return r; }
 Run underline(Run r) { r.underline = true; return r; }
 Run strike(Run r) { r.strike = true; return r; }
 Run color(Run r, const QColor& c) { r.color = c; return r; }
+Run family(Run r, const char16_t* name) { r.family = QString::fromUtf16(name); return r; }
+Run super(Run r) { r.vertical = QTextCharFormat::AlignSuperScript; return r; }
+Run sub(Run r) { r.vertical = QTextCharFormat::AlignSubScript; return r; }
 
 }  // namespace
 
@@ -145,4 +149,60 @@ TEST(RtfReader, DetectsRtfByItsOpening) {
   EXPECT_FALSE(rtf::isRtf("Lyrics not available\r"));
   EXPECT_FALSE(rtf::isRtf(""));
   EXPECT_FALSE(rtf::isRtf("{\\rt"));
+}
+
+TEST(RtfReader, ALastParagraphWithoutParKeepsItsAlignment) {
+  struct Case {
+    const char* rtf;
+    std::vector<Qt::Alignment> aligns;
+  };
+  const std::vector<Case> cases = {
+      {"{\\rtf1\\qc Only}", {Qt::AlignHCenter}},
+      {"{\\rtf1\\pard\\qr A\\par\\pard\\qj B}", {Qt::AlignRight, Qt::AlignJustify}},
+      {"{\\rtf1 A\\par\\qc B\\par}", {Qt::AlignLeft, Qt::AlignHCenter}},
+      {"{\\rtf1\\qc A\\par\\pard B}", {Qt::AlignHCenter, Qt::AlignLeft}},
+      {"{\\rtf1\\qr A{\\b B}}", {Qt::AlignRight}},
+      {"{\\rtf1\\qr A", {Qt::AlignRight}},  // cut off before its closing brace
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtf);
+    QTextDocument doc;
+    rtf::readRtf(QByteArray(c.rtf), &doc);
+    std::vector<Qt::Alignment> got;
+    for (const rtftest::Run& r : rtftest::runs(doc))
+      if (got.size() <= size_t(r.block)) got.push_back(r.align);
+    EXPECT_EQ(got, c.aligns);
+  }
+}
+
+TEST(RtfReader, FontNamesOutsideCodePage1252ComeFromUnicodeWords) {
+  QTextDocument doc;
+  rtf::readRtf(QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
+                          "{\\f1\\fnil\\fcharset0 \\u1040?\\u1088?\\u1080?\\u1072?\\u1083? CYR;}"
+                          "{\\f2\\fnil \\uc2\\u915\\'3f\\'3f\\u961??\\'e9;}}"
+                          "\\f1 A\\f2 B\\f0 C}"),
+               &doc);
+  expectRuns(doc, {
+      family(run(0, u"A", "", 12), u"\u0410\u0440\u0438\u0430\u043b CYR"),
+      family(run(0, u"B", "", 12), u"\u0393\u03c1\u00e9"),  // \uc2 skips two fallbacks; then a 1252 byte
+      run(0, u"C", "Arial", 12),
+  });
+}
+
+TEST(RtfReader, SuperscriptAndSubscriptByTable) {
+  QTextDocument doc;
+  rtf::readRtf(QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}"
+                          "E=mc{\\super 2} H{\\sub 2}O x\\super n\\nosupersub  y\\up6 a\\up0 b\\dn4 c\\dn0 d"
+                          "\\sub e\\plain f\\super g\\super0 h}"),
+               &doc);
+  expectRuns(doc, {
+      run(0, u"E=mc", "Arial", 12),        super(run(0, u"2", "Arial", 12)),
+      run(0, u" H", "Arial", 12),          sub(run(0, u"2", "Arial", 12)),
+      run(0, u"O x", "Arial", 12),         super(run(0, u"n", "Arial", 12)),
+      run(0, u" y", "Arial", 12),          super(run(0, u"a", "Arial", 12)),
+      run(0, u"b", "Arial", 12),           sub(run(0, u"c", "Arial", 12)),
+      run(0, u"d", "Arial", 12),           sub(run(0, u"e", "Arial", 12)),
+      run(0, u"f", "Arial", 12),           super(run(0, u"g", "Arial", 12)),
+      run(0, u"h", "Arial", 12),
+  });
 }

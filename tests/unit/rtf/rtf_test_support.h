@@ -30,6 +30,7 @@ struct Run {
   bool italic = false;
   bool underline = false;
   bool strike = false;
+  QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;  // super- or subscript
   QColor color;  // invalid: automatic
   Qt::Alignment align = Qt::AlignLeft;
 };
@@ -45,6 +46,7 @@ inline Run runOf(int block, const QString& text, const QTextCharFormat& fmt, con
   r.italic = fmt.fontItalic();
   r.underline = fmt.fontUnderline();
   r.strike = fmt.fontStrikeOut();
+  r.vertical = fmt.verticalAlignment();
   if (fmt.foreground().style() != Qt::NoBrush) r.color = fmt.foreground().color();
   r.align = bf.alignment() & Qt::AlignHorizontal_Mask;
   return r;
@@ -73,13 +75,14 @@ inline std::vector<QString> blockTexts(const QTextDocument& doc) {
 }
 
 inline std::string describe(const Run& r) {
-  QString s = QStringLiteral("[%1] \"%2\" %3 %4pt%5%6%7%8 %9 align=%10")
+  QString s = QStringLiteral("[%1] \"%2\" %3 %4pt%5%6%7%8 %9 align=%10 valign=%11")
                   .arg(r.block)
                   .arg(r.text, r.family)
                   .arg(r.points)
                   .arg(r.bold ? " b" : "", r.italic ? " i" : "", r.underline ? " u" : "", r.strike ? " s" : "")
                   .arg(r.color.isValid() ? r.color.name() : QStringLiteral("auto"))
-                  .arg(int(r.align));
+                  .arg(int(r.align))
+                  .arg(int(r.vertical));
   return s.toStdString();
 }
 

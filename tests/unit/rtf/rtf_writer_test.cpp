@@ -49,6 +49,22 @@ void buildSample(QTextDocument* doc) {
   c.insertBlock();
   setAlignment(c, Qt::AlignJustify);
   c.insertText(QStringLiteral("justified"), format("Arial", 9));
+  QTextCharFormat raised = format("Arial", 9), lowered = format("Arial", 9);
+  raised.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+  lowered.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+  c.insertText(QStringLiteral(" E=mc"), format("Arial", 9));
+  c.insertText(QStringLiteral("2"), raised);
+  c.insertText(QStringLiteral(" H"), format("Arial", 9));
+  c.insertText(QStringLiteral("2"), lowered);
+  c.insertText(QStringLiteral("O"), format("Arial", 9));
+  c.insertBlock();
+  // Font names outside code page 1252: Cyrillic and Greek.
+  c.insertText(QStringLiteral("cyr "), format("Arial", 12));
+  QTextCharFormat cyrillic = format("Arial", 12), greek = format("Arial", 12);
+  cyrillic.setFontFamilies({QString::fromUtf16(u"\u0410\u0440\u0438\u0430\u043b \u041a\u0438\u0440")});
+  greek.setFontFamilies({QString::fromUtf16(u"\u0393\u03c1\u03b1\u03bc\u03bc\u03b1")});
+  c.insertText(QString::fromUtf16(u"\u041f\u0440\u0438\u0432\u0435\u0442"), cyrillic);
+  c.insertText(QString::fromUtf16(u" \u03b1\u03b2"), greek);
 }
 
 void expectSameRuns(const QTextDocument& a, const QTextDocument& b) {
@@ -66,6 +82,7 @@ void expectSameRuns(const QTextDocument& a, const QTextDocument& b) {
     EXPECT_EQ(ra[i].strike, rb[i].strike);
     EXPECT_EQ(ra[i].color, rb[i].color);
     EXPECT_EQ(ra[i].align, rb[i].align);
+    EXPECT_EQ(ra[i].vertical, rb[i].vertical);
   }
 }
 
@@ -90,6 +107,8 @@ TEST(RtfWriter, WritesSevenBitRtfWithUnicodeAndCp1252Fallbacks) {
   EXPECT_TRUE(rtf.contains("\\{x\\}\\\\y"));
   EXPECT_TRUE(rtf.contains("\\qc"));
   EXPECT_TRUE(rtf.contains("\\qr"));
+  EXPECT_TRUE(rtf.contains("\\super 2\\nosupersub  H\\sub 2\\nosupersub O")) << rtf.constData();
+  EXPECT_TRUE(rtf.contains("\\fcharset0 \\u915?\\u961?\\u945?\\u956?\\u956?\\u945?;}")) << "a Greek font name";
 }
 
 TEST(RtfWriter, WhatTheWriterWritesReadsBackTheSame) {

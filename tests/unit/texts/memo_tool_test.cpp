@@ -196,7 +196,7 @@ TEST_F(MemoToolTest, Mp3InfoShowsWhatTheImportAndThePlayerSee) {
   const QString plainPart = r.out.left(r.out.indexOf(tagged));
   EXPECT_TRUE(plainPart.contains(QStringLiteral("frame reader:  00:10"))) << r.out.toStdString();
   EXPECT_TRUE(plainPart.contains(QStringLiteral("ID3v2 tag:     none at the start"))) << r.out.toStdString();
-  EXPECT_TRUE(tagPart.contains(QStringLiteral("no frame in the first 6000 bytes"))) << r.out.toStdString();
+  EXPECT_TRUE(tagPart.contains(QStringLiteral("frame reader:  00:10"))) << r.out.toStdString();
   EXPECT_TRUE(tagPart.contains(QStringLiteral("TagLib length: 00:10"))) << r.out.toStdString();
   EXPECT_TRUE(tagPart.contains(QStringLiteral("ID3v1 artist:  \"Caller\""))) << r.out.toStdString();
   EXPECT_TRUE(tagPart.contains(QStringLiteral("ID3v1 track:   7"))) << r.out.toStdString();
@@ -205,4 +205,21 @@ TEST_F(MemoToolTest, Mp3InfoShowsWhatTheImportAndThePlayerSee) {
   const ToolResult missing = tool({"mp3info", dir.filePath("missing.mp3")});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_TRUE(missing.out.contains(QStringLiteral("Cannot open"))) << missing.out.toStdString();
+}
+
+TEST_F(MemoToolTest, Mp3InfoShowsLongLengthsInMinutesAndNoLengthWithoutAFrame) {
+  // A VBR file whose Xing frame count makes 75 minutes 12 seconds:
+  // 172,725 frames of 1152 samples at 44100 Hz.
+  QByteArray first = mp3test::cbr128();
+  first.resize(36, '\0');
+  first += QByteArray("Xing\0\0\0\x0F", 8);
+  for (int shift = 24; shift >= 0; shift -= 8) first += char((172725 >> shift) & 0xFF);
+  const QString longSong = dir_.filePath("long.mp3");
+  const QString noise = dir_.filePath("noise.mp3");
+  ASSERT_TRUE(mp3test::writeFile(longSong, mp3test::image(3000000, {{0, first}, {417, mp3test::cbr128()}})));
+  ASSERT_TRUE(mp3test::writeFile(noise, QByteArray(9000, 'x')));
+  const ToolResult r = tool({"mp3info", longSong, noise});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("frame reader:  75:12 (4512 s;"))) << r.out.toStdString();
+  EXPECT_TRUE(r.out.mid(r.out.indexOf(noise)).contains(QStringLiteral("no frame"))) << r.out.toStdString();
 }

@@ -33,6 +33,24 @@ inline QByteArray image(int64_t size, const std::vector<std::pair<int64_t, QByte
   return data;
 }
 
+// An ID3v2 tag as it leads a file: the 10-byte header ("ID3", `version`, 0,
+// `flags`, syncsafe size), `bodySize` bytes of noise that, like a picture,
+// holds frame sync patterns, and the 10-byte footer when `flags` has 0x10.
+inline QByteArray id3v2Tag(int64_t bodySize, uint8_t version = 3, uint8_t flags = 0) {
+  QByteArray tag("ID3", 3);
+  tag += char(version);
+  tag += char(0);
+  tag += char(flags);
+  for (int shift = 21; shift >= 0; shift -= 7) tag += char((bodySize >> shift) & 0x7F);
+  uint32_t noise = 12345;
+  for (int64_t i = 0; i < bodySize; ++i) {
+    noise = noise * 1103515245u + 12345u;
+    tag += char(i % 997 == 0 ? 0xFF : (noise >> 16) & 0xFF);  // 0xFF then anything: false syncs
+  }
+  if (flags & 0x10) tag += "3DI" + tag.mid(3, 7);
+  return tag;
+}
+
 inline bool writeFile(const QString& path, const QByteArray& data) {
   QFile f(path);
   return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();

@@ -64,9 +64,10 @@ TEST_F(MpegHeaderTest, ConstantBitRateFileOfFourMillionBytesLastsTwoHundredFifty
   EXPECT_EQ(reader.buffer().size(), 6000);
 }
 
-TEST_F(MpegHeaderTest, XingFrameCountGivesTheAverageBitRate) {
-  // 7000 frames in 3,000,000 bytes: 44 x 2,999,583 / (7000 x 144) = 130 kbit/s,
-  // so 184 seconds; the first frame's own 128 kbit/s would give 187.
+TEST_F(MpegHeaderTest, XingFrameCountGivesTheExactLength) {
+  // 7000 frames of 1152 samples at 44100 Hz: 182.86 seconds, so 182; the
+  // first frame's own 128 kbit/s would give 187. The average bit rate is
+  // 2,999,583 bytes over that time: 131.2 kbit/s.
   const QByteArray data =
       image(3000000, {{0, xingFrame(mp3test::cbr128(), 36, 0x0F, 7000)}, {417, mp3test::cbr128()}});
   const auto f = scan(data);
@@ -74,8 +75,42 @@ TEST_F(MpegHeaderTest, XingFrameCountGivesTheAverageBitRate) {
   EXPECT_TRUE(f->xingFound);
   EXPECT_EQ(f->frameCount, 7000u);
   EXPECT_EQ(f->xingLength, 417);
-  EXPECT_EQ(f->bitRate, 130);
-  EXPECT_EQ(f->duration, 184);
+  EXPECT_EQ(f->bitRate, 131);
+  EXPECT_EQ(f->duration, 182);
+}
+
+TEST_F(MpegHeaderTest, XingLengthsAreFrameCountTimesSamplesOverSampleRateByTable) {
+  struct Case {
+    const char* what;
+    QByteArray header;
+    int xingOffset, frameLength;
+    uint32_t frames;
+    int64_t audioSize;
+    int64_t samplesPerFrame, sampleRate;
+  };
+  const QByteArray mpeg2 = header(0xF3, 0x80, 0x00);  // MPEG-2 layer 3, 64 kbit/s, 22050 Hz, stereo: 208 bytes
+  const std::vector<Case> cases = {
+      // 3.5 minutes: the whole-kbit/s average of 44 x ... / 144 would give 211 s.
+      {"44.1 kHz VBR, 3.5 minutes", mp3test::cbr128(), 36, 417, 8040, 3390000, 1152, 44100},
+      {"22.05 kHz VBR, 3.5 minutes", mpeg2, 21, 208, 8040, 1700000, 576, 22050},
+      {"44.1 kHz VBR, 70 minutes", mp3test::cbr128(), 36, 417, 160782, 67200000, 1152, 44100},
+      {"44.1 kHz VBR, 75 minutes 12 seconds", mp3test::cbr128(), 36, 417, 172725, 72192000, 1152, 44100},
+      {"MPEG-1 layer 2, 48 kHz", header(0xFD, 0xA4, 0x00), 36, 576, 10000, 7000000, 1152, 48000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Only the first bytes are needed: the next frame lies inside them.
+    const QByteArray head =
+        image(mpeg::kScanBytes, {{0, xingFrame(c.header, c.xingOffset, 0x0F, c.frames)}, {c.frameLength, c.header}});
+    const auto f = mpeg::findFirstFrame(head, c.audioSize, [](int64_t, uint8_t*) { return false; });
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->xingFound);
+    EXPECT_EQ(f->frameLength, c.frameLength);
+    EXPECT_EQ(mpeg::samplesPerFrame(f->version, f->layer), c.samplesPerFrame);
+    EXPECT_EQ(f->duration, int64_t(c.frames) * c.samplesPerFrame / c.sampleRate);
+  }
+  // The 75-minute file, as the player computes and shows it.
+  EXPECT_EQ(int64_t(172725) * 1152 / 44100, 75 * 60 + 12);
 }
 
 TEST_F(MpegHeaderTest, CandidatesAreCheckedByTable) {
@@ -150,13 +185,69 @@ TEST_F(MpegHeaderTest, NextHeaderBeyondTheFirstBytesIsReadFromTheFile) {
   EXPECT_EQ(atEnd.Duration(), 0);
 }
 
-TEST_F(MpegHeaderTest, AFileWithoutAFrameKeepsThePreviousLength) {
+TEST_F(MpegHeaderTest, AFileWithoutAFrameHasNoLengthNotThePreviousOne) {
   TMPEGHeader reader;
-  reader.ReadHeader(file("cbr.mp3", image(4000000, {{0, mp3test::cbr128()}, {417, mp3test::cbr128()}})));
+  EXPECT_FALSE(reader.LastReadFoundFrame());
+  const QString good = file("cbr.mp3", image(4000000, {{0, mp3test::cbr128()}, {417, mp3test::cbr128()}}));
+  reader.ReadHeader(good);
+  ASSERT_TRUE(reader.LastReadFoundFrame());
   ASSERT_EQ(reader.Duration(), 250);
   reader.ReadHeader(file("noise.mp3", QByteArray(9000, 'x')));
-  EXPECT_EQ(reader.Duration(), 250);
-  EXPECT_EQ(reader.info().fileSize, 4000000);
+  EXPECT_FALSE(reader.LastReadFoundFrame());
+  EXPECT_EQ(reader.Duration(), 0);
+  EXPECT_EQ(reader.info().fileSize, 0);
+  EXPECT_FALSE(reader.info().xingFound);
+  EXPECT_TRUE(reader.buffer().isEmpty());
+
+  reader.ReadHeader(good);
+  ASSERT_TRUE(reader.LastReadFoundFrame());
+  EXPECT_THROW(reader.ReadHeader(dir_.filePath("missing.mp3")), MpegFileError);
+  EXPECT_FALSE(reader.LastReadFoundFrame());
+  EXPECT_EQ(reader.Duration(), 0);
+}
+
+TEST_F(MpegHeaderTest, LeadingId3v2TagsAreSkippedByTheirHeaderSize) {
+  using mp3test::id3v2Tag;
+  const QByteArray cbr = mp3test::cbr128();
+  const QByteArray audio = image(4000000, {{0, cbr}, {417, cbr}});  // 250 seconds at 128 kbit/s
+  const QByteArray xing = image(3390000, {{0, xingFrame(cbr, 36, 0x0F, 8040)}, {417, cbr}});
+  const int64_t picture = 200 * 1024;  // a 200 KB cover picture
+  struct Case {
+    const char* what;
+    QByteArray data;
+    int64_t audioStart;  // -1: no frame
+    int position;
+    int64_t duration;
+  };
+  const std::vector<Case> cases = {
+      // The tag's bytes are not audio: 250 seconds, not 262.
+      {"a 200 KB tag", id3v2Tag(picture) + audio, picture + 10, 0, 250},
+      {"a 200 KB tag, VBR with a Xing frame count", id3v2Tag(picture) + xing, picture + 10, 0,
+       int64_t(8040) * 1152 / 44100},
+      {"a version 4 tag with a footer", id3v2Tag(picture, 4, 0x10) + audio, picture + 20, 0, 250},
+      {"two tags", id3v2Tag(5000) + id3v2Tag(picture) + audio, 5010 + picture + 10, 0, 250},
+      {"padding after the tag", id3v2Tag(picture) + QByteArray(300, '\0') + audio, picture + 10, 300, 250},
+      // The next header beyond the 6000 bytes is read at its place in the file.
+      {"a frame confirmed beyond the bytes read",
+       id3v2Tag(picture) + image(400000, {{5800, cbr}, {6217, cbr}}), picture + 10, 5800, 25},
+      {"a tag larger than the file", id3v2Tag(picture).left(1000), -1, 0, 0},
+      // A size that is not syncsafe: no tag, so the scan starts at the file's start.
+      {"no valid tag header", QByteArray("ID3\x03\x00\x00\x00\x80\x00\x00", 10) + image(400000, {{90, cbr}, {507, cbr}}), 0, 100, 25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMPEGHeader reader;
+    reader.ReadHeader(file("tagged.mp3", c.data));
+    if (c.audioStart < 0) {
+      EXPECT_FALSE(reader.LastReadFoundFrame());
+      continue;
+    }
+    ASSERT_TRUE(reader.LastReadFoundFrame());
+    EXPECT_EQ(reader.info().fileSize, c.data.size());
+    EXPECT_EQ(reader.info().audioStart, c.audioStart);
+    EXPECT_EQ(reader.info().position, c.position);
+    EXPECT_EQ(reader.Duration(), c.duration);
+  }
 }
 
 TEST_F(MpegHeaderTest, AFileThatCannotBeReadRaisesAClearError) {
@@ -212,13 +303,22 @@ TEST_F(MpegHeaderTest, FilesEncodedByLame) {
     EXPECT_NEAR(double(reader.Duration()), c.seconds, c.seconds * 0.03);
   }
 
-  // A leading ID3v2 tag with the picture: no frame in the first 6000 bytes,
-  // so the previous length stays.
+  // A leading ID3v2 tag with the picture (larger than 6000 bytes) is skipped.
   const QString tagged = mp3test::encode(dir, "tagged.mp3", 10, 44100, 2,
                                          {"-b", "128", "--ti", png, "--ta", "Caller", "--tn", "7"});
   ASSERT_FALSE(tagged.isEmpty());
   TMPEGHeader reader;
-  reader.ReadHeader(file("cbr.mp3", image(4000000, {{0, mp3test::cbr128()}, {417, mp3test::cbr128()}})));
   reader.ReadHeader(tagged);
-  EXPECT_EQ(reader.Duration(), 250);
+  ASSERT_TRUE(reader.LastReadFoundFrame());
+  EXPECT_GT(reader.info().audioStart, mpeg::kScanBytes);
+  EXPECT_EQ(reader.Duration(), 10);
+
+  // A 200 KB tag before a VBR file of lame: the length is the Xing frame count's.
+  QFile vbr(mp3test::encode(dir, "vbr.mp3", 30, 44100, 2, {"-V", "2"}));
+  ASSERT_TRUE(vbr.open(QIODevice::ReadOnly));
+  reader.ReadHeader(file("vbr-tagged.mp3", mp3test::id3v2Tag(200 * 1024) + vbr.readAll()));
+  ASSERT_TRUE(reader.LastReadFoundFrame());
+  EXPECT_TRUE(reader.info().xingFound);
+  EXPECT_EQ(reader.Duration(), int64_t(reader.info().frameCount) * 1152 / 44100);
+  EXPECT_NEAR(double(reader.Duration()), 30, 1);
 }

@@ -1,0 +1,16 @@
+#include "group_frame.h"
+
+GroupFrame::GroupFrame(const QString& title, QWidget* parent) : QGroupBox(title, parent), client_(new QWidget(this)) {
+  client_->setObjectName(QStringLiteral("client"));
+}
+
+void GroupFrame::resizeEvent(QResizeEvent* event) {
+  QGroupBox::resizeEvent(event);
+  const int top = title().isEmpty() ? 2 : fontMetrics().height() + 1;
+  client_->setGeometry(1, top, qMax(0, width() - 2), qMax(0, height() - top - 1));
+}
+
+void nameControl(QWidget* control, const QString& objectName, const QString& accessibleName) {
+  control->setObjectName(objectName);
+  control->setAccessibleName(accessibleName);
+}

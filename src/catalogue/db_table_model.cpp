@@ -1,0 +1,86 @@
+#include "db_table_model.h"
+
+#include "dbase/table.h"
+#include "rtf/code_page.h"
+
+namespace {
+
+QString fromCp1252(const std::string& bytes) {
+  QString s;
+  s.reserve(qsizetype(bytes.size()));
+  for (unsigned char c : bytes) s.append(QChar(rtf::decodeCp1252(c)));
+  return s;
+}
+
+}  // namespace
+
+DbTableModel::DbTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+DbTableModel::~DbTableModel() { setTable(nullptr); }
+
+void DbTableModel::setTable(dbase::Table* table) {
+  beginResetModel();
+  if (table_ && listener_ >= 0 && table_->isOpen()) table_->removeListener(listener_);
+  listener_ = -1;
+  table_ = table;
+  titles_.clear();
+  isMemo_.clear();
+  rows_ = 0;
+  if (table_) {
+    for (const dbase::Field& f : table_->schema().fields) {
+      titles_.append(QString::fromLatin1(f.name));
+      isMemo_.append(f.type == 'M');
+    }
+    rows_ = int(table_->rowCount());
+    listener_ = table_->addListener([this](dbase::Change c) { onTableChange(int(c)); });
+  }
+  endResetModel();
+  emit currentRowChanged(currentRow());
+}
+
+void DbTableModel::onTableChange(int change) {
+  if (change == int(dbase::Change::RowMoved)) {
+    emit currentRowChanged(currentRow());
+    return;
+  }
+  // Data changed or the order changed as a whole: the rows are read again.
+  beginResetModel();
+  rows_ = int(table_->rowCount());
+  endResetModel();
+  emit currentRowChanged(currentRow());
+}
+
+int DbTableModel::currentRow() const {
+  if (!table_ || table_->isEmpty()) return -1;
+  return int(table_->position());
+}
+
+void DbTableModel::moveTo(int row) {
+  if (table_ && row >= 0 && row < rows_ && row != currentRow()) table_->moveTo(size_t(row));
+}
+
+int DbTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int DbTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(titles_.size());
+}
+
+QVariant DbTableModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !table_ || !index.isValid() || index.row() >= rows_) return {};
+  if (isMemo_.value(index.column(), true)) return {};
+  return fromCp1252(table_->textAt(size_t(index.row()), index.column()));
+}
+
+QVariant DbTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < titles_.size()) return titles_[section];
+  return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool DbTableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
+  if (orientation != Qt::Horizontal || section < 0 || section >= titles_.size() ||
+      (role != Qt::EditRole && role != Qt::DisplayRole))
+    return false;
+  titles_[section] = value.toString();
+  emit headerDataChanged(orientation, section, section);
+  return true;
+}

@@ -1,0 +1,233 @@
+#include "u_menu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSlider>
+
+#include "dbase/table.h"
+#include "main_menu.h"
+#include "menu_keys.h"
+#include "player/engine_setup.h"
+#include "player_panel.h"
+#include "playlist_panel.h"
+#include "remote_indicator.h"
+#include "rtf/code_page.h"
+#include "song_file.h"
+#include "song_list_panel.h"
+#include "text_panes.h"
+#include "u_global.h"
+
+using namespace u_global;
+
+TF_Menu::TF_Menu(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("F_Menu"));
+  setWindowTitle(QStringLiteral("Promenix"));
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("client"));
+  setCentralWidget(client_);
+  client_->installEventFilter(this);
+  FormCreate();
+}
+
+TF_Menu::~TF_Menu() {
+  qApp->removeEventFilter(this);
+  closeTables();
+}
+
+void TF_Menu::FormCreate() {
+  // Texts, captions and tool tips come with the panels.
+  Texts = new TextPanes(client_);
+  Player = new PlayerPanel(client_);
+  Songs = new SongListPanel(client_);
+  Remote = new RemoteIndicator(client_);
+  Playlist = new PlaylistPanel(client_);
+  Menu = new MainMenu(menuBar());
+
+  Tim_Zeitanzeige = new QTimer(this);
+  Tim_Zeitanzeige->setInterval(67);
+  Tim_BlinkZeitAnzeige = new QTimer(this);
+  Tim_BlinkZeitAnzeige->setInterval(503);
+  Tim_Steuerleitungstimer = new QTimer(this);
+  Tim_Steuerleitungstimer->setInterval(ComTimer);
+
+  openTables();
+  Playlist->setColumns(ID(2), 35, ID(3), 240, ID(4), 55);
+
+  LyricsZoom = ModulesZoom = GimmicksZoom = Zoom_X / 100.0;
+  Player->setVolumePosition(RoundHalfEven(Volume * 100));
+  setGeometry(MenuLinks, MenuOben, MenuBreit, MenuHoehe);
+
+  // Without a usable sound output the caller can still prepare the evening;
+  // the set-up has told what is wrong.
+  SetUpAudioEngine(reinterpret_cast<void*>(winId()));
+  Player->VU_Balken_Init();
+
+  connect(Songs, &SongListPanel::songChanged, this, &TF_Menu::ShowLyrics);
+  connect(Songs, &SongListPanel::helpPage, this, &TF_Menu::setHelpPage);
+  connect(Songs, &SongListPanel::volumeStep, this, [this](int steps) {
+    Player->LS_Regler->setValue(Player->LS_Regler->value() + steps);
+    LS_ReglerChange();
+  });
+  connect(Player->LS_Regler, &QSlider::valueChanged, this, &TF_Menu::LS_ReglerChange);
+  Texts->onHelpPage = [this](int page) { setHelpPage(page); };
+  connect(Menu->Men_Exit, &QAction::triggered, this, &TF_Menu::Men_ExitClick);
+  connect(Menu->Men_Reorg, &QAction::triggered, this, &TF_Menu::Men_ReorgClick);
+  qApp->installEventFilter(this);  // key preview: the window sees every key first
+  QCoreApplication::processEvents();
+}
+
+void TF_Menu::openTables() {
+  Songs->openTable();
+  Texts->openTables();
+  playLog_ = dbase::Table::open(MDBF_Lw.toStdString(), "records5.dbf", /*readOnly=*/false, /*exclusive=*/false);
+  playLog_->selectTag("RECORDNAME");
+  playLog_->last();
+}
+
+void TF_Menu::closeTables() {
+  if (Songs) Songs->closeTable();
+  if (Texts) Texts->closeTables();
+  playLog_.reset();
+}
+
+void TF_Menu::ShowModal() {
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  QEventLoop loop;
+  modalLoop_ = &loop;
+  loop.exec();
+  modalLoop_ = nullptr;
+}
+
+// ---- activation ------------------------------------------------------------------
+
+void TF_Menu::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!activated_) {
+    activated_ = true;
+    FormActivate();
+  }
+}
+
+void TF_Menu::FormActivate() {
+  if (StartAbort) return;
+  Songs->first();
+  ShowLyrics();
+  Player->Lbl_Speed->setText(QStringLiteral("100%"));
+  Songs->Edt_RecordSearch->clear();
+  Texts->showLyricsTab();
+  Playlist->reset();
+  Remote->AnzeigeCom();
+  Player->Lbl_Pitch->setText(QStringLiteral("0"));
+  Player->Chk_AutoPitch->setChecked(true);
+  QCoreApplication::processEvents();
+  setHelpPage(6);
+}
+
+void TF_Menu::setHelpPage(int page) {
+  helpKeyword_ = Help_Prefix + QStringLiteral("promenix_hilfe.pdf#page=") + QString::number(page);
+}
+
+// ---- the current song ----------------------------------------------------------------
+
+void TF_Menu::ShowLyrics() {
+  dbase::Table* songs = Songs->Records1();
+  if (!songs) return;
+  try {
+    if (songs->isEmpty()) {
+      Texts->showLyrics(*songs);
+      SongFile.clear();
+      Player->showLength(std::nullopt);
+      return;
+    }
+    CurrentSongNr = int(songs->integer("LFD_NR"));
+    Texts->showLyrics(*songs);
+    QString name;
+    for (unsigned char c : songs->text("RECORDNAME")) name.append(QChar(rtf::decodeCp1252(c)));
+    const std::optional<QString> path = songFilePath(Music_Lw, name);
+    if (!path) {
+      SongFile.clear();
+      Player->showLength(std::nullopt);
+      Notify(true, QStringLiteral("File #%1 \"%2\"").arg(CurrentSongNr).arg(name), QString(), ID(23));
+      return;
+    }
+    SongFile = *path;
+    mpegHeader_.ReadHeader(SongFile);
+    Player->showLength(mpegHeader_.LastReadFoundFrame() ? std::optional<int64_t>(mpegHeader_.Duration())
+                                                        : std::nullopt);
+    Tim_Zeitanzeige->stop();
+  } catch (const std::exception& e) {
+    // An unreadable song file or lyrics memo: say so; the list stays usable.
+    Notify(true, QString::fromLocal8Bit(e.what()), QString(), QString());
+  }
+}
+
+void TF_Menu::LS_ReglerChange() {
+  Player->Lbl_Lautstaerke->setText(QString::number(Player->LS_Regler->value()));
+  setHelpPage(7);
+}
+
+// ---- keyboard ------------------------------------------------------------------------
+
+bool TF_Menu::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  if (SearchFocus) return false;
+  switch (menuKeyAction(key, modifiers)) {
+    case MenuKey::PassOn: return false;
+    case MenuKey::PageDown:
+      if (!Songs->pageDown()) return false;
+      break;
+    case MenuKey::PageUp:
+      if (!Songs->pageUp()) return false;
+      break;
+    case MenuKey::Home: Songs->first(); break;
+    case MenuKey::End: Songs->last(); break;
+    case MenuKey::Up: Songs->prior(); break;
+    case MenuKey::Down: Songs->next(); break;
+    case MenuKey::ZoomIn: Texts->zoomShowing(true); break;
+    case MenuKey::ZoomOut: Texts->zoomShowing(false); break;
+    case MenuKey::VolumeUp:
+      if (Player->LS_Regler->value() < 100) Player->LS_Regler->setValue(Player->LS_Regler->value() + 1);
+      LS_ReglerChange();
+      break;
+    case MenuKey::VolumeDown:
+      if (Player->LS_Regler->value() > 0) Player->LS_Regler->setValue(Player->LS_Regler->value() - 1);
+      LS_ReglerChange();
+      break;
+    default: break;  // the player's keys act once the player is wired
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
+
+bool TF_Menu::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize) {
+    FormResize();
+  } else if (event->type() == QEvent::KeyPress && isVisible() && isActiveWindow() && watched->isWidgetType() &&
+             static_cast<QWidget*>(watched)->window() == this) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (FormKeyDown(key->key(), key->modifiers())) return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- closing --------------------------------------------------------------------------
+
+void TF_Menu::closeEvent(QCloseEvent* event) {
+  Men_ExitClick();
+  event->accept();
+  if (modalLoop_) modalLoop_->quit();
+}
+
+void TF_Menu::Men_ExitClick() {
+  Tim_Zeitanzeige->stop();
+  Tim_BlinkZeitAnzeige->stop();
+  closeTables();
+  if (isVisible()) close();
+}

@@ -1,0 +1,92 @@
+// TF_Menu: the caller's main window.
+//
+// A shell composed of the panels of the subsystems: the text panes
+// (texts), the player group (player), the search and song groups
+// (catalogue), the remote indicator (remote) and the playlist (playlist),
+// with the menu bar. The shell creates them (FormCreate: texts, the five
+// tables, the audio engine), lays them out on every resize (FormResize, the
+// arithmetic is computeMenuLayout), resets them on activation
+// (FormActivate), routes the keyboard (FormKeyDown) and opens the windows
+// of the menu.
+//
+// Activation: FormActivate runs when the window is first shown and when a
+// window of the program opened from it closes; switching to another
+// application and back changes nothing (a reset there would empty the
+// playlist in the middle of a dance).
+//
+// Errors: a table that cannot be opened throws dbase::Error out of the
+// constructor (start-up has checked the files before); a song whose file
+// cannot be read is reported through Notify and the list stays usable.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+#include "mpeg_header.h"
+
+class MainMenu;
+class PlayerPanel;
+class PlaylistPanel;
+class QEventLoop;
+class RemoteIndicator;
+class SongListPanel;
+class TextPanes;
+
+namespace dbase {
+class Table;
+}
+
+class TF_Menu : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TF_Menu(QWidget* parent = nullptr);
+  ~TF_Menu() override;
+
+  // Shows the window modally and returns when it has closed.
+  void ShowModal();
+
+  // ---- handlers -----------------------------------------------------------
+  void FormActivate();
+  void FormResize();
+  void Men_ExitClick();
+  void Men_ReorgClick();
+  void ShowLyrics();
+  // Key handler; true when the key was consumed.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void LS_ReglerChange();
+
+  // ---- panels and tables -------------------------------------------------------
+  TextPanes* Texts;
+  PlayerPanel* Player;
+  SongListPanel* Songs;
+  RemoteIndicator* Remote;
+  PlaylistPanel* Playlist;
+  MainMenu* Menu;
+  dbase::Table* Records5() const { return playLog_.get(); }
+  const QString& HelpKeyword() const { return helpKeyword_; }
+
+  QTimer* Tim_Zeitanzeige;
+  QTimer* Tim_BlinkZeitAnzeige;
+  QTimer* Tim_Steuerleitungstimer;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void openTables();
+  void closeTables();
+  void setHelpPage(int page);
+
+  QWidget* client_;
+  TMPEGHeader mpegHeader_;
+  std::unique_ptr<dbase::Table> playLog_;
+  QString helpKeyword_;
+  bool activated_ = false;
+  bool inResize_ = false;
+  QEventLoop* modalLoop_ = nullptr;
+};

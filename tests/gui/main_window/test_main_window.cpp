@@ -1,0 +1,244 @@
+// The main window driven as a caller drives it: the song list with its
+// searches, title clicks and keys, the panes that follow the current song,
+// activation, and the layout it applies.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "db_grid.h"
+#include "dbase/table.h"
+#include "installation.h"
+#include "player_panel.h"
+#include "playlist_panel.h"
+#include "rich_text_view.h"
+#include "song_list_panel.h"
+#include "text_panes.h"
+#include "u_global.h"
+#include "u_menu.h"
+
+using namespace u_global;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    inst.addSongs({
+        {1, "Alpha Song", "alpha", 187, "{\\rtf1\\ansi Alpha lyrics\\par}"},
+        {2, "Bravo Song", "Bravo", 10, "Bravo lyrics\r"},
+        {12, "Charlie", "charlie", 75 * 60 + 12, ""},
+        {120, "Delta", "delta", 20, ""},
+        {7, "Echo", "ECHO two", 30, ""},
+    });
+    for (int nr = 200; nr < 260; ++nr)
+      inst.addSongs({{nr, "Zulu " + std::to_string(nr), "zulu" + std::to_string(nr), 5, ""}});
+    inst.addTexts("records2.dbf", {{3, "Module B"}, {5, "Module A"}});
+    inst.addTexts("records4.dbf", {{9, "Gimmick"}});
+    inst.configure();
+    SetNotifyBox([this](const QString& text) { messages << text; });
+    menu = std::make_unique<TF_Menu>();
+    menu->show();
+    QApplication::setActiveWindow(menu.get());
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    menu.reset();
+    SetNotifyBox({});
+  }
+
+  int songNr() const { return menu->Songs->currentSongNr(); }
+  QString length() const { return menu->Player->Lbl_Laenge->text(); }
+  QLineEdit* textBox() const { return menu->Songs->Edt_RecordSearch; }
+  QLineEdit* numberBox() const { return menu->Songs->Edt_NoSearch; }
+  void focus(QWidget* w) {
+    w->setFocus();
+    QApplication::processEvents();
+  }
+  int gridRow() const { return menu->Songs->DBGrid_Records->currentIndex().row(); }
+
+  Installation inst;
+  QStringList messages;
+  std::unique_ptr<TF_Menu> menu;
+};
+
+TEST_F(MainWindowTest, ActivationShowsTheFirstSongWithItsLyricsAndLength) {
+  EXPECT_EQ(songNr(), 1);
+  EXPECT_EQ(CurrentSongNr, 1);
+  EXPECT_EQ(menu->Texts->RTF_Memo_Lyrics->toPlainText(), "Alpha lyrics");
+  EXPECT_EQ(length(), "03:07");
+  EXPECT_EQ(menu->Player->Lbl_RestzeitAnzeige->text(), "03:07");
+  EXPECT_EQ(SongFile, "music/alpha.mp3");  // folders are relative to the program folder
+  EXPECT_EQ(menu->Texts->PaC_Texte->currentWidget(), menu->Texts->TaS_Lyrics);
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+TEST_F(MainWindowTest, TextSearchFindsByRecordNamePrefixIgnoringCase) {
+  focus(textBox());
+  EXPECT_TRUE(SearchFocus);
+  EXPECT_EQ(menu->Songs->currentTag().toUpper(), "TITEL");
+  const struct { const char* typed; int nr; } cases[] = {
+      {"CHAR", 12}, {"bra", 2}, {"echo t", 7}, {"two", 7} /* not a prefix: stays */, {"", 1} /* empty: first in title order */};
+  for (auto [typed, nr] : cases) {
+    textBox()->setText(QString::fromUtf8(typed));
+    EXPECT_EQ(songNr(), nr) << typed;
+    EXPECT_EQ(gridRow(), int(menu->Songs->Records1()->position())) << typed;
+  }
+  textBox()->setText("charlie");
+  EXPECT_EQ(menu->Texts->RTF_Memo_Lyrics->toPlainText(), "");
+  EXPECT_EQ(length(), "75:12");
+  focus(menu->Songs->DBGrid_Records);
+  EXPECT_FALSE(SearchFocus);
+}
+
+TEST_F(MainWindowTest, PlusAndMinusInTheTextBoxChangeTheVolumeAndLeaveTheBox) {
+  const int before = menu->Player->LS_Regler->value();
+  focus(textBox());
+  QTest::keyClicks(textBox(), "de+l");
+  EXPECT_EQ(textBox()->text(), "del");
+  EXPECT_EQ(songNr(), 120);
+  EXPECT_EQ(menu->Player->LS_Regler->value(), before + 1);
+  EXPECT_EQ(menu->Player->Lbl_Lautstaerke->text(), QString::number(before + 1));
+  QTest::keyClicks(textBox(), "-");
+  EXPECT_EQ(textBox()->text(), "del");
+  EXPECT_EQ(menu->Player->LS_Regler->value(), before);
+}
+
+TEST_F(MainWindowTest, NumberSearchIsExactAndAnEmptyBoxDoesNotMove) {
+  focus(numberBox());
+  EXPECT_EQ(menu->Songs->currentTag().toUpper(), "LFD_NR");
+  QTest::keyClicks(numberBox(), "12");
+  EXPECT_EQ(songNr(), 12);
+  QTest::keyClick(numberBox(), Qt::Key_Backspace);
+  EXPECT_EQ(songNr(), 1);
+  QTest::keyClicks(numberBox(), "20");   // "120"
+  EXPECT_EQ(songNr(), 120);
+  numberBox()->clear();
+  EXPECT_EQ(songNr(), 120);
+  QTest::keyClicks(numberBox(), "9999");  // no such song
+  EXPECT_EQ(songNr(), 120);
+  QTest::keyClicks(numberBox(), "x");     // digits only
+  EXPECT_EQ(numberBox()->text(), "9999");
+}
+
+TEST_F(MainWindowTest, TitleClickResortsAndKeepsTheSameSong) {
+  menu->Songs->locateSong(7);
+  menu->Songs->DBGrid_RecordsTitleClick(1);  // TITEL
+  EXPECT_EQ(menu->Songs->currentTag().toUpper(), "TITEL");
+  EXPECT_EQ(songNr(), 7);
+  EXPECT_EQ(gridRow(), 4);  // Alpha, Bravo, Charlie, Delta, Echo
+  menu->Songs->DBGrid_RecordsTitleClick(0);
+  EXPECT_EQ(menu->Songs->currentTag().toUpper(), "LFD_NR");
+  EXPECT_EQ(gridRow(), 2);  // 1, 2, 7
+  menu->Songs->DBGrid_RecordsTitleClick(5);  // no tag for this column
+  EXPECT_EQ(menu->Songs->currentTag().toUpper(), "LFD_NR");
+  EXPECT_EQ(songNr(), 7);
+}
+
+TEST_F(MainWindowTest, ListKeysMoveTheSongListAndPageDownStopsAtTheEnd) {
+  auto key = [this](Qt::Key k) { QTest::keyClick(menu->Songs->DBGrid_Records, k); };
+  focus(menu->Songs->DBGrid_Records);
+  key(Qt::Key_Down);
+  EXPECT_EQ(songNr(), 2);
+  key(Qt::Key_Up);
+  EXPECT_EQ(songNr(), 1);
+  key(Qt::Key_PageDown);
+  EXPECT_EQ(menu->Songs->Records1()->position(), 25u);
+  key(Qt::Key_End);
+  EXPECT_EQ(menu->Songs->Records1()->position(), menu->Songs->Records1()->rowCount() - 1);
+  key(Qt::Key_Home);
+  EXPECT_EQ(songNr(), 1);
+  // Three rows before the end, Page Down stops on the last row and lets the key through.
+  menu->Songs->Records1()->moveTo(menu->Songs->Records1()->rowCount() - 4);
+  EXPECT_FALSE(menu->FormKeyDown(Qt::Key_PageDown, Qt::NoModifier));
+  EXPECT_EQ(menu->Songs->Records1()->position(), menu->Songs->Records1()->rowCount() - 1);
+  EXPECT_TRUE(menu->FormKeyDown(Qt::Key_A, Qt::NoModifier));  // consumed, no action
+  EXPECT_FALSE(menu->FormKeyDown(Qt::Key_F1, Qt::NoModifier));
+  // With a search box in use, the keys reach the box.
+  focus(textBox());
+  QTest::keyClick(textBox(), Qt::Key_Down);
+  QTest::keyClicks(textBox(), "b");
+  EXPECT_EQ(textBox()->text(), "b");
+  EXPECT_EQ(songNr(), 2);
+}
+
+TEST_F(MainWindowTest, ModulesAndGimmicksFollowTheirGridsAndSortByTitleClicks) {
+  TextListTab& modules = *menu->Texts->Modules;
+  menu->Texts->PaC_Texte->setCurrentWidget(menu->Texts->TaS_Modules);
+  EXPECT_EQ(CurrentModuleNr, 5);  // "Module A" first by name
+  EXPECT_EQ(modules.Memo->toPlainText(), "Module A text");
+  modules.titleClick();  // first click: still ascending
+  EXPECT_EQ(modules.table()->currentTag(), "NAME_UP");
+  modules.titleClick();
+  EXPECT_EQ(modules.table()->currentTag(), "NAME_DOWN");
+  modules.table()->first();
+  EXPECT_EQ(CurrentModuleNr, 3);
+  EXPECT_EQ(modules.Memo->toPlainText(), "Module B text");
+  EXPECT_EQ(menu->Texts->Gimmicks->Memo->toPlainText(), "Gimmick text");
+  EXPECT_EQ(CurrentGimmickNr, 9);
+  // The zoom keys act on the showing pane only.
+  const double lyrics = LyricsZoom, gimmicks = GimmicksZoom;
+  menu->Texts->PaC_Texte->setCurrentWidget(menu->Texts->Tas_Gimmicks);
+  menu->FormKeyDown(Qt::Key_I, Qt::NoModifier);
+  EXPECT_DOUBLE_EQ(GimmicksZoom, gimmicks * 1.05);
+  EXPECT_DOUBLE_EQ(LyricsZoom, lyrics);
+}
+
+TEST_F(MainWindowTest, OnlyTheProgramsOwnActivationsReset) {
+  auto* grid = menu->Playlist->StrG_PlayList1;
+  grid->setRowCount(2);
+  menu->Playlist->Btn_DelRow->show();
+  menu->Songs->locateSong(12);
+  // Switching to another application and back: nothing changes.
+  QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
+  QApplication::sendEvent(menu.get(), &deactivate);
+  QApplication::sendEvent(menu.get(), &activate);
+  EXPECT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(songNr(), 12);
+  // A window of the program closing: the reset.
+  menu->FormActivate();
+  EXPECT_EQ(grid->rowCount(), 0);
+  EXPECT_TRUE(menu->Playlist->Btn_DelRow->isHidden());
+  EXPECT_EQ(songNr(), 1);
+}
+
+TEST_F(MainWindowTest, ASongWithoutReadableFileShowsAnEmptyLengthAndSaysSo) {
+  QFile::remove(inst.musicFolder() + "/Bravo.mp3");
+  menu->Songs->locateSong(2);
+  EXPECT_EQ(length(), "03:07");  // the file cannot be read: the message, the displays as they were
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("Bravo.mp3")) << messages[0].toStdString();
+  // A file without any MPEG frame: an empty length rather than the previous song's.
+  QFile junk(inst.musicFolder() + "/charlie.mp3");
+  junk.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  junk.write(QByteArray(5000, 'x'));
+  junk.close();
+  menu->Songs->locateSong(12);
+  EXPECT_EQ(length(), "");
+}
+
+TEST_F(MainWindowTest, EveryControlHasAnAccessibleName) {
+  for (QWidget* w : menu->findChildren<QWidget*>()) {
+    if (w->objectName().isEmpty() || w->objectName() == "client" || w->objectName().startsWith("qt_")) continue;
+    if (!w->isVisibleTo(menu.get())) continue;
+    EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+  }
+  EXPECT_EQ(menu->findChild<QLineEdit*>("Edt_RecordSearch")->accessibleName(), ID(31));
+}
+
+TEST(MainWindowLanguage, EnglishTextsComeFromTheEnglishSection) {
+  Installation inst(QStringLiteral("ENG"));
+  inst.configure();
+  TF_Menu menu;
+  EXPECT_EQ(menu.Songs->Lbl_NoSearch->text(), "No. search");
+  EXPECT_EQ(menu.Songs->DBGrid_Records->model()->headerData(1, Qt::Horizontal).toString(), "Title");
+  EXPECT_EQ(menu.Texts->PaC_Texte->tabText(0), ID(30));
+}
+
+}  // namespace
