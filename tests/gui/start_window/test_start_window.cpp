@@ -195,6 +195,20 @@ TEST_F(StartWindow, StartChecksEverySongFileBeforeTheMainWindow) {
   }
 }
 
+TEST_F(StartWindow, SongCheckCountsFoundFilesAndReportsHowFarItHasGot) {
+  makeCatalogue(5);
+  QFile::remove(songFile(4));
+  int counter = 10, runningNumber = 0;
+  QList<QPair<int, int>> reported;
+  auto progress = [&](int done, int total) { reported.append({done, total}); };
+  // An interval of 0 ms reports after every row.
+  EXPECT_FALSE(CheckSongFiles(counter, runningNumber, progress, 0));
+  EXPECT_EQ(counter, 13);
+  EXPECT_EQ(runningNumber, 4);
+  EXPECT_EQ(Music_Lw + "/" + SongFile, songFile(4));
+  EXPECT_EQ(reported, (QList<QPair<int, int>>{{1, 5}, {2, 5}, {3, 5}}));
+}
+
 TEST_F(StartWindow, LayoutComesBackToTheFixedFigures) {
   // A window dragged to 900 x 500 is centred by that size, then set back.
   const StartLayout l = ComputeStartLayout(QSize(1920, 1080), QSize(900, 500), QSize(200, 115), QSize(75, 25));
