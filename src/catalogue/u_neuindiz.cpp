@@ -82,6 +82,7 @@ void TF_NeuIndiz::FormActivate() {
   Lbl_MDX_Missing1->setText(ID(61));
   Lbl_MDX_Missing1->setAccessibleName(ID(61));
   Lbl_MDX_Missing2->setText(ID(62));
+  Lbl_MDX_Missing2->setAccessibleName(ID(62));
   Lbl_MDX_Missing2->show();
   IndexNeu();
   if (succeeded_) {
@@ -105,6 +106,7 @@ void TF_NeuIndiz::IndexNeu() {
                                   .arg(ID(62), QString::fromStdString(step.fileName))
                                   .arg(step.index + 1)
                                   .arg(step.count));
+    Lbl_MDX_Missing2->setAccessibleName(Lbl_MDX_Missing2->text());
     QCoreApplication::processEvents();
   });
   finished_ = true;

@@ -62,6 +62,8 @@ TEST(PromenixData, WrongArgumentsGiveUsageAndExitCodeTwo) {
       {"dump /tmp records.dbf --tag", "option --tag needs a value"},
       {"init", "usage: promenix-data init DIR"},
       {"pack /tmp a.dbf b.dbf", "too many arguments"},
+      {"generate /tmp/x 5", "usage: promenix-data generate DIR N --music MUSICDIR"},
+      {"generate /tmp/x 5x --music /tmp/y", "N must be a number from 0 to 99999"},
   };
   for (const Case& c : cases) {
     ToolRun r = tool(c.arguments);
@@ -93,7 +95,7 @@ TEST(PromenixData, EngineAndFileErrorsNameTheFile) {
 TEST(PromenixData, DemoFillsEveryTable) {
   fs::path dir = demoFolder("demo");
   const std::pair<const char*, size_t> counts[] = {
-      {"records.dbf", 6}, {"records2.dbf", 3}, {"records3.dbf", 11}, {"records4.dbf", 2}, {"records5.dbf", 3}};
+      {"records.dbf", 6}, {"records2.dbf", 12}, {"records3.dbf", 63}, {"records4.dbf", 10}, {"records5.dbf", 3}};
   for (const auto& [file, rows] : counts)
     EXPECT_EQ(dbase::Table::open(dir.string(), file, true, false)->rowCount(), rows) << file;
   auto songs = dbase::Table::open(dir.string(), "records.dbf", true, false);
@@ -111,6 +113,24 @@ TEST(PromenixData, DemoFillsEveryTable) {
   log->selectTag("DATBEG");
   log->last();
   EXPECT_EQ(log->text("ENDE"), "");  // the song still playing when the evening ended
+}
+
+TEST(PromenixData, GenerateWritesSongsWithTheirMusicFiles) {
+  fs::path dir = freshDir("generate");
+  ToolRun r = tool("generate '" + (dir / "data").string() + "' 25 --music '" + (dir / "music").string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  auto songs = dbase::Table::open((dir / "data").string(), "records.dbf", true, false);
+  songs->selectTag("LFD_NR");
+  ASSERT_EQ(songs->rowCount(), 25u);
+  int expected = 1;
+  for (songs->first(); !songs->eof(); songs->next(), ++expected) {
+    EXPECT_EQ(songs->integer("LFD_NR"), expected);
+    std::ifstream mp3(dir / "music" / (songs->text("RECORDNAME") + ".mp3"), std::ios::binary);
+    char header[4] = {};
+    ASSERT_TRUE(mp3.read(header, 4)) << songs->text("RECORDNAME");
+    EXPECT_EQ(std::string(header, 2), "\xFF\xFB");  // an MPEG-1 Layer III frame
+  }
+  EXPECT_EQ(dbase::Table::open((dir / "data").string(), "records2.dbf", true, false)->rowCount(), 0u);
 }
 
 TEST(PromenixData, DumpWritesCsvInTagOrderWithRawMemos) {
@@ -187,7 +207,7 @@ TEST(PromenixData, PackRemovesDeletedRows) {
   EXPECT_EQ(r.exitCode, 0) << r.out;
   r = tool("dump '" + dir.string() + "' records3.dbf --deleted");
   EXPECT_FALSE(contains(r.out, "\n*,")) << r.out;
-  EXPECT_EQ(lines(r.out).size(), 1u + 9u) << r.out;
+  EXPECT_EQ(lines(r.out).size(), 1u + 61u) << r.out;  // the header and 63 - 2 calls
   EXPECT_EQ(tool("check '" + dir.string() + "'").exitCode, 0);
 }
 
