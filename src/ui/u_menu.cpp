@@ -10,8 +10,12 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSlider>
+#include <QTableWidget>
 
+#include "db_grid.h"
 #include "dbase/table.h"
+#include "group_frame.h"
+#include "rich_text_view.h"
 #include "main_menu.h"
 #include "menu_keys.h"
 #include "player/engine_setup.h"
@@ -77,6 +81,11 @@ void TF_Menu::FormCreate() {
   Texts->onHelpPage = [this](int page) { setHelpPage(page); };
   connect(Menu->Men_Exit, &QAction::triggered, this, &TF_Menu::Men_ExitClick);
   connect(Menu->Men_Reorg, &QAction::triggered, this, &TF_Menu::Men_ReorgClick);
+  // Clicks that point the help at the part of the window touched last.
+  helpPages_ = {{Texts->RTF_Memo_Lyrics, 6},   {Songs->GrB_Records, 6},          {Songs->GrB_Search, 4},
+                {Player->GrB_Player, 7},       {Player->LS_Regler, 7},           {Texts->Modules->Memo, 14},
+                {Texts->Modules->Group, 14},   {Texts->Gimmicks->Memo, 17},      {Texts->Gimmicks->Group, 17},
+                {Playlist->GrB_PlayList1, 8},  {Playlist->StrG_PlayList1, 8}};
   qApp->installEventFilter(this);  // key preview: the window sees every key first
   QCoreApplication::processEvents();
 }
@@ -218,6 +227,8 @@ bool TF_Menu::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 bool TF_Menu::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize) {
     FormResize();
+  } else if (event->type() == QEvent::MouseButtonPress && helpPages_.contains(watched)) {
+    setHelpPage(helpPages_.value(watched));
   } else if (event->type() == QEvent::KeyPress && isVisible() && isActiveWindow() && watched->isWidgetType() &&
              static_cast<QWidget*>(watched)->window() == this) {
     auto* key = static_cast<QKeyEvent*>(event);

@@ -19,6 +19,7 @@
 // cannot be read is reported through Notify and the list stays usable.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -87,6 +88,7 @@ class TF_Menu : public QMainWindow {
   TMPEGHeader mpegHeader_;
   std::unique_ptr<dbase::Table> playLog_;
   QString helpKeyword_;
+  QHash<QObject*, int> helpPages_;  // controls whose click sets a help page
   bool activated_ = false;
   bool inResize_ = false;
   QEventLoop* modalLoop_ = nullptr;
