@@ -1,7 +1,6 @@
 #include "help_pdf.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
