@@ -2,9 +2,9 @@
 // page, so that page N of the source is page N of the document.
 //
 // Each page is laid out on its own (body font DejaVu Sans, 10.5 pt; margins
-// 20 mm, 15 mm at the foot); pages from 2 on carry the source's footer. The first page shows the
-// logo (an SVG file, drawn as vector graphics) above its text when one is
-// given. A page whose text does not fit on one A4 page is an error, not a
+// 20 mm, 15 mm at the foot); pages from 2 on carry the source's footer. The
+// first page shows the logo (an SVG file, drawn as vector graphics) above its
+// text when one is given. A page whose text does not fit on one A4 page is an error, not a
 // silent second page: everything after it would slip away from the page
 // numbers the program's context help uses.
 //
