@@ -20,7 +20,15 @@ bash "$root/scripts/make-demo-music.sh" "$dest/music" "$root/data/demo-songs.tsv
 for f in "$root"/data/templates/*.rtf; do
   [ -e "$f" ] && { [ -f "$dest/templates/$(basename "$f")" ] || cp "$f" "$dest/templates/"; }
 done
-for f in "$root"/data/help/*.pdf; do
-  [ -e "$f" ] && cp -u "$f" "$dest/help/"
+# The help document of each language, as the build made it; a newer build
+# replaces an older copy (the help is the program's, not the caller's).
+for lang in de en; do
+  pdf="$build/help/$lang/promenix_hilfe.pdf"
+  mkdir -p "$dest/help/$lang"
+  if [ -f "$pdf" ]; then
+    cp -u "$pdf" "$dest/help/$lang/"
+  else
+    echo "make-demo: $pdf is missing; build the target promenix_help_pdfs" >&2
+  fi
 done
 true
