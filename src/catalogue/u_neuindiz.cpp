@@ -78,6 +78,7 @@ void TF_NeuIndiz::FormResize() {
 void TF_NeuIndiz::FormActivate() {
   if (rebuildStarted_) return;  // the rebuild runs once per opening
   rebuildStarted_ = true;
+  setProperty("helpKeyword", Help_Prefix + QStringLiteral("promenix_hilfe.pdf#page=17"));
   Btn_Exit->hide();
   Lbl_MDX_Missing1->setText(ID(61));
   Lbl_MDX_Missing1->setAccessibleName(ID(61));

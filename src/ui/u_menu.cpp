@@ -1,5 +1,6 @@
 #include "u_menu.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include "db_grid.h"
 #include "dbase/table.h"
 #include "group_frame.h"
+#include "help_viewer.h"
 #include "rich_text_view.h"
 #include "main_menu.h"
 #include "menu_keys.h"
@@ -81,11 +83,15 @@ void TF_Menu::FormCreate() {
   Texts->onHelpPage = [this](int page) { setHelpPage(page); };
   connect(Menu->Men_Exit, &QAction::triggered, this, &TF_Menu::Men_ExitClick);
   connect(Menu->Men_Reorg, &QAction::triggered, this, &TF_Menu::Men_ReorgClick);
+  connect(Menu->Men_Help, &QAction::triggered, this, [this] { HelpViewer::show(helpKeyword_); });
   // Clicks that point the help at the part of the window touched last.
   helpPages_ = {{Texts->RTF_Memo_Lyrics, 6},   {Songs->GrB_Records, 6},          {Songs->GrB_Search, 4},
                 {Player->GrB_Player, 7},       {Player->LS_Regler, 7},           {Texts->Modules->Memo, 14},
                 {Texts->Modules->Group, 14},   {Texts->Gimmicks->Memo, 17},      {Texts->Gimmicks->Group, 17},
                 {Playlist->GrB_PlayList1, 8},  {Playlist->StrG_PlayList1, 8}};
+  const QList<QObject*> controls = helpPages_.keys();
+  for (QObject* control : controls)  // a scroll area is clicked on its viewport
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(control)) helpPages_.insert(area->viewport(), helpPages_[control]);
   qApp->installEventFilter(this);  // key preview: the window sees every key first
   QCoreApplication::processEvents();
 }
@@ -138,6 +144,7 @@ void TF_Menu::FormActivate() {
 
 void TF_Menu::setHelpPage(int page) {
   helpKeyword_ = Help_Prefix + QStringLiteral("promenix_hilfe.pdf#page=") + QString::number(page);
+  setProperty("helpKeyword", helpKeyword_);  // F1 (help_key.h) opens this page
 }
 
 // ---- the current song ----------------------------------------------------------------

@@ -24,6 +24,8 @@
 #include "u_global.h"
 #include "u_menu.h"
 #include "u_neuindiz.h"
+#include "help_key.h"
+#include "help_viewer.h"
 
 #include <QTimer>
 
@@ -310,6 +312,32 @@ TEST_F(MainWindowTest, TheResetStopsASoundingSongAndCompletesItsRow) {
   EXPECT_EQ(menu->Playback->core().stream(), 0u);
   ASSERT_TRUE(menu->Records5()->goToRecord(1));
   EXPECT_FALSE(menu->Records5()->isBlank("ENDE"));
+}
+
+TEST_F(MainWindowTest, F1OpensTheHelpAtThePageOfThePartTouchedLast) {
+  QDir(inst.folder()).mkpath("help/de");
+  QFile pdf(inst.folder() + "/help/de/promenix_hilfe.pdf");
+  pdf.open(QIODevice::WriteOnly);
+  pdf.close();
+  static bool installed = false;
+  if (!installed) installHelpKey(*qApp);
+  installed = true;
+  std::vector<int> pages;
+  auto previous = HelpViewer::setOpener([&](const HelpTarget& t) {
+    pages.push_back(t.page);
+    return true;
+  });
+  auto touch = [&](QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(menu->Songs->DBGrid_Records, Qt::Key_F1);
+  };
+  touch(menu->Playlist->StrG_PlayList1->viewport());
+  touch(menu->Player->Btn_SpeedUp1);
+  touch(menu->Texts->RTF_Memo_Lyrics->viewport());
+  touch(textBox());
+  HelpViewer::setOpener(previous);
+  EXPECT_EQ(pages, (std::vector<int>{8, 7, 6, 4}));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
 TEST(MainWindowLanguage, EnglishTextsComeFromTheEnglishSection) {
