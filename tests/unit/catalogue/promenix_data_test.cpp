@@ -177,8 +177,59 @@ TEST(PromenixData, CheckFindsMissingFilesAndBrokenMemoPointers) {
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_TRUE(contains(r.out, "records2.dbt: missing")) << r.out;
   EXPECT_TRUE(contains(r.out, "records5.mdx: missing")) << r.out;
-  EXPECT_TRUE(contains(r.out, "records.dbf: ")) << r.out;
+  EXPECT_TRUE(contains(r.out, "records.dbf: record 1 field MODULE: ")) << r.out;
   EXPECT_FALSE(contains(r.out, "records3.dbf: cannot")) << r.out;
+
+  // dump goes on past the bad pointer: every row, the bad memo empty, the
+  // record named, exit code 1.
+  r = tool("dump '" + dir.string() + "' records.dbf");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_TRUE(contains(r.out, "record 1 field MODULE: ")) << r.out;
+  EXPECT_TRUE(contains(r.out, "records.dbt")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Sunday Waltz")) << "the rows after it are dumped too\n" << r.out;
+}
+
+// Sets field `index`'s stored name in the header of `dbf` (same length or shorter).
+void renameField(const fs::path& dbf, int index, const std::string& name) {
+  std::fstream f(dbf, std::ios::in | std::ios::out | std::ios::binary);
+  std::string bytes(11, '\0');
+  bytes.replace(0, name.size(), name);
+  f.seekp(32 + 32 * index);
+  f.write(bytes.data(), 11);
+}
+
+std::string fileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A field name damaged into another name: check names it, pack refuses, and
+// reindex leaves the healthy index alone and names the .dbf (a tag on the
+// damaged field made the index look damaged, and reindex moved it aside).
+TEST(PromenixData, ADamagedFieldNameIsFoundAndLeavesTheIndexAlone) {
+  fs::path dir = demoFolder("fieldname");
+  renameField(dir / "records.dbf", 8, "MODUL");   // no tag uses it: the table opens
+  renameField(dir / "records3.dbf", 0, "NQ");     // tag "Call" (NR) no longer fits
+  const std::string mdx3 = fileBytes(dir / "records3.mdx");
+
+  ToolRun r = tool("check '" + dir.string() + "'");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_TRUE(contains(r.out, "records.dbf: field 9 is named \"MODUL\", the program expects \"MODULE\"")) << r.out;
+  EXPECT_TRUE(contains(r.out, "records3.dbf: field 1 is named \"NQ\", the program expects \"NR\"")) << r.out;
+
+  r = tool("pack '" + dir.string() + "' records");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_TRUE(contains(r.out, "records.dbf: damaged table header: field 9")) << r.out;
+
+  r = tool("reindex '" + dir.string() + "' records3");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_TRUE(contains(r.out, "records3.dbf: damaged table header: field 1 is named \"NQ\"")) << r.out;
+  EXPECT_FALSE(contains(r.out, "records3_1.mdx")) << r.out;
+  EXPECT_EQ(fileBytes(dir / "records3.mdx"), mdx3) << "the index was touched";
+  EXPECT_FALSE(fs::exists(dir / "records3.mdx.damaged"));
+
+  renameField(dir / "records3.dbf", 0, "NR");
+  EXPECT_EQ(tool("reindex '" + dir.string() + "' records3").exitCode, 0);
 }
 
 TEST(PromenixData, ReindexRecoversLostAndDamagedIndexes) {
