@@ -60,8 +60,9 @@ void DBGrid::followCursor() {
 
 void DBGrid::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
-    // The right button adds the current song elsewhere; it must not move the row.
-    emit rightButtonPressed();
+    // The right button hands the row under the mouse on (the playlist takes
+    // it); the current row stays where it is.
+    emit rightButtonPressed(indexAt(event->position().toPoint()).row());
     event->accept();
     return;
   }

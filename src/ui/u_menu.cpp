@@ -25,6 +25,7 @@
 #include "player_panel.h"
 #include "play_log.h"
 #include "playlist_panel.h"
+#include "remote_polling.h"
 #include "remote_indicator.h"
 #include "rtf/code_page.h"
 #include "song_file.h"
@@ -58,8 +59,7 @@ void TF_Menu::FormCreate() {
   Playlist = new PlaylistPanel(client_);
   Menu = new MainMenu(menuBar());
 
-  Tim_Steuerleitungstimer = new QTimer(this);
-  Tim_Steuerleitungstimer->setInterval(ComTimer);
+  RemoteButton = new RemotePolling(this);
 
   openTables();
   Playlist->setColumns(ID(2), 35, ID(3), 240, ID(4), 55);
@@ -80,6 +80,19 @@ void TF_Menu::FormCreate() {
   connect(Songs, &SongListPanel::helpPage, this, &TF_Menu::setHelpPage);
   connect(Songs, &SongListPanel::volumeStep, this, [this](int steps) { Playback->volumeStep(steps); });
   connect(Songs, &SongListPanel::playRequested, this, [this] { Playback->DBGrid_RecordsDblClick(); });
+  connect(Songs, &SongListPanel::addToPlaylistRequested, this, &TF_Menu::FillPlayList1);
+  Playlist->onSelectSong = [this](const PlaylistEntry& e) {
+    // Exactly the entry's song; one removed meanwhile leaves the list where it is.
+    if (dbase::Table* songs = Songs->Records1()) songs->goToRecord(e.recordNo);
+  };
+  Playlist->onHelpPage = [this](int page) { setHelpPage(page); };
+  Playlist->onPlay = [this] { Playback->BitBtn_PlayClick(); };
+  Playlist->onPause = [this] { Playback->BitBtn_PauseClick(); };
+  Playlist->onStop = [this] { Playback->BitBtn_StopClick(); };
+  Playback->onStopped = [this] { Playlist->selectNext(); };
+  RemoteButton->isPlaying = [this] { return Playback->core().playing(); };
+  RemoteButton->onPlay = [this] { Playback->BitBtn_PlayClick(); };
+  RemoteButton->onPause = [this] { Playback->BitBtn_PauseClick(); };
   Texts->onHelpPage = [this](int page) { setHelpPage(page); };
   connect(Menu->Men_Exit, &QAction::triggered, this, &TF_Menu::Men_ExitClick);
   connect(Menu->Men_Reorg, &QAction::triggered, this, &TF_Menu::Men_ReorgClick);
@@ -138,6 +151,8 @@ void TF_Menu::FormActivate() {
   Playlist->reset();
   Remote->AnzeigeCom();
   Playback->reset();
+  RemotePolling::SetRemoteFlag(false);
+  RemoteButton->ComStart();
   QCoreApplication::processEvents();
   setHelpPage(6);
 }
@@ -178,6 +193,20 @@ void TF_Menu::ShowLyrics() {
     // An unreadable song file or lyrics memo: say so; the list stays usable.
     Notify(true, QString::fromLocal8Bit(e.what()), QString(), QString());
   }
+}
+
+void TF_Menu::FillPlayList1(int row) {
+  dbase::Table* songs = Songs->Records1();
+  if (!songs || row < 0 || size_t(row) >= songs->rowCount()) return;
+  setHelpPage(8);
+  Playback->ResetSpeed();
+  const dbase::Schema& schema = songs->schema();
+  auto text = [&](const char* field) {
+    QString s;
+    for (unsigned char c : songs->textAt(size_t(row), schema.fieldIndex(field))) s.append(QChar(rtf::decodeCp1252(c)));
+    return s;
+  };
+  Playlist->FillPlayList1({songs->recnoAt(size_t(row)), text("LFD_NR"), text("RECORDNAME"), text("DAUER")});
 }
 
 SongToPlay TF_Menu::currentSong() const {
@@ -247,6 +276,7 @@ bool TF_Menu::eventFilter(QObject* watched, QEvent* event) {
 // ---- closing --------------------------------------------------------------------------
 
 void TF_Menu::closeEvent(QCloseEvent* event) {
+  RemoteButton->CloseCOMPort();
   Men_ExitClick();
   event->accept();
   if (modalLoop_) modalLoop_->quit();

@@ -34,6 +34,7 @@ class PlayerPanel;
 class PlaylistPanel;
 class QEventLoop;
 class RemoteIndicator;
+class RemotePolling;
 class SongListPanel;
 class TextPanes;
 
@@ -58,6 +59,9 @@ class TF_Menu : public QMainWindow {
   void ShowLyrics();
   // Key handler; true when the key was consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // Adds the song in row `row` of the song list (the row right-clicked) to
+  // the playlist.
+  void FillPlayList1(int row);
 
   // ---- panels and tables -------------------------------------------------------
   TextPanes* Texts;
@@ -70,7 +74,7 @@ class TF_Menu : public QMainWindow {
   dbase::Table* Records5() const { return playLog_.get(); }
   const QString& HelpKeyword() const { return helpKeyword_; }
 
-  QTimer* Tim_Steuerleitungstimer;
+  RemotePolling* RemoteButton;  // the push-button's port and its polling
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

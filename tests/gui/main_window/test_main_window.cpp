@@ -340,6 +340,35 @@ TEST_F(MainWindowTest, F1OpensTheHelpAtThePageOfThePartTouchedLast) {
   EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
+TEST_F(MainWindowTest, ARightClickAddsTheClickedSongAndStopMovesToTheNextEntry) {
+  // "ECHO two" and a song whose name begins like it: the entry finds its own.
+  inst.addSongs({{8, "Echo Long", "ECHO two and more", 12, ""}});
+  menu->FormActivate();  // the new song is in the list (and the playlist empty)
+  auto* grid = menu->Songs->DBGrid_Records;
+  auto rightClickOn = [&](int nr) {
+    dbase::Table* songs = menu->Songs->Records1();
+    int row = -1;
+    for (size_t i = 0; i < songs->rowCount(); ++i)
+      if (songs->textAt(i, 0) == std::to_string(nr)) row = int(i);
+    const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cell.center());
+  };
+  rightClickOn(8);
+  rightClickOn(7);
+  rightClickOn(2);
+  auto* list = menu->Playlist->StrG_PlayList1;
+  ASSERT_EQ(list->rowCount(), 3);
+  EXPECT_EQ(list->item(0, 2)->text(), "ECHO two and more");
+  EXPECT_EQ(songNr(), 2);  // the last added entry is selected: its song is current
+  list->setCurrentCell(1, 2);
+  EXPECT_EQ(songNr(), 7);  // "ECHO two", not the song whose name begins with it
+  menu->Playback->BitBtn_StopClick();
+  EXPECT_EQ(songNr(), 2);  // Stop prepares the next entry
+  menu->Playback->BitBtn_StopClick();
+  EXPECT_EQ(songNr(), 2);  // the last entry stays
+  EXPECT_EQ(menu->HelpKeyword().section('=', 1), "7");
+}
+
 TEST(MainWindowLanguage, EnglishTextsComeFromTheEnglishSection) {
   Installation inst(QStringLiteral("ENG"));
   inst.configure();
