@@ -96,6 +96,14 @@ void TF_Menu::FormCreate() {
   Texts->onHelpPage = [this](int page) { setHelpPage(page); };
   connect(Menu->Men_Exit, &QAction::triggered, this, &TF_Menu::Men_ExitClick);
   connect(Menu->Men_Reorg, &QAction::triggered, this, &TF_Menu::Men_ReorgClick);
+  connect(Menu->Men_Records, &QAction::triggered, this, &TF_Menu::Men_RecordsClick);
+  connect(Menu->Men_Lyrics, &QAction::triggered, this, &TF_Menu::Men_LyricsClick);
+  connect(Menu->Men_Modules, &QAction::triggered, this, &TF_Menu::Men_ModulesClick);
+  connect(Menu->Men_Gimmicks, &QAction::triggered, this, &TF_Menu::Men_GimmicksClick);
+  connect(Menu->Men_PlayList, &QAction::triggered, this, &TF_Menu::Men_PlayListClick);
+  connect(Menu->Men_Options, &QAction::triggered, this, &TF_Menu::Men_OptionsClick);
+  connect(Menu->Men_Lizenz, &QAction::triggered, this, &TF_Menu::Men_LizenzClick);
+  connect(Menu->Men_About, &QAction::triggered, this, &TF_Menu::Men_AboutClick);
   connect(Menu->Men_Help, &QAction::triggered, this, [this] { HelpViewer::show(helpKeyword_); });
   // Clicks that point the help at the part of the window touched last.
   helpPages_ = {{Texts->RTF_Memo_Lyrics, 6},   {Songs->GrB_Records, 6},          {Songs->GrB_Search, 4},
@@ -112,10 +120,16 @@ void TF_Menu::FormCreate() {
 void TF_Menu::openTables() {
   Songs->openTable();
   Texts->openTables();
+  openPlayLog();
+}
+
+void TF_Menu::openPlayLog() {
   playLog_ = dbase::Table::open(MDBF_Lw.toStdString(), "records5.dbf", /*readOnly=*/false, /*exclusive=*/false);
   playLog_->selectTag("RECORDNAME");
   playLog_->last();
 }
+
+void TF_Menu::closePlayLog() { playLog_.reset(); }
 
 void TF_Menu::closeTables() {
   if (Songs) Songs->closeTable();

@@ -56,6 +56,17 @@ class TF_Menu : public QMainWindow {
   void FormResize();
   void Men_ExitClick();
   void Men_ReorgClick();
+  // The windows of the menu; each hands over as its subsystem needs (closing
+  // and re-opening the tables that window opens itself, pausing the remote
+  // button, finding the remembered song, module or gimmick again).
+  void Men_RecordsClick();
+  void Men_LyricsClick();
+  void Men_ModulesClick();
+  void Men_GimmicksClick();
+  void Men_PlayListClick();
+  void Men_OptionsClick();
+  void Men_LizenzClick();
+  void Men_AboutClick();
   void ShowLyrics();
   // Key handler; true when the key was consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -72,6 +83,14 @@ class TF_Menu : public QMainWindow {
   PlaylistPanel* Playlist;
   MainMenu* Menu;
   dbase::Table* Records5() const { return playLog_.get(); }
+  // The five tables, opened as the window keeps them (songs, modules, calls
+  // and gimmicks read-only and shared, the play log writable on its last
+  // row), or all released for a window that needs a table to itself.
+  void openTables();
+  void closeTables();
+  // The play log alone (the play-log window opens it itself).
+  void openPlayLog();
+  void closePlayLog();
   const QString& HelpKeyword() const { return helpKeyword_; }
 
   RemotePolling* RemoteButton;  // the push-button's port and its polling
@@ -83,8 +102,6 @@ class TF_Menu : public QMainWindow {
 
  private:
   void FormCreate();
-  void openTables();
-  void closeTables();
   void setHelpPage(int page);
   SongToPlay currentSong() const;
 
