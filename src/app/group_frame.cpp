@@ -1,5 +1,7 @@
 #include "group_frame.h"
 
+#include <QToolButton>
+
 GroupFrame::GroupFrame(const QString& title, QWidget* parent) : QGroupBox(title, parent), client_(new QWidget(this)) {
   client_->setObjectName(QStringLiteral("client"));
 }
@@ -8,6 +10,16 @@ void GroupFrame::resizeEvent(QResizeEvent* event) {
   QGroupBox::resizeEvent(event);
   const int top = title().isEmpty() ? 2 : fontMetrics().height() + 1;
   client_->setGeometry(1, top, qMax(0, width() - 2), qMax(0, height() - top - 1));
+}
+
+QToolButton* pictureButton(const QString& objectName, QStyle::StandardPixmap icon, const QString& hint,
+                           QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  nameControl(b, objectName, hint);
+  b->setIcon(parent->style()->standardIcon(icon));
+  b->setToolTip(hint);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
 }
 
 void nameControl(QWidget* control, const QString& objectName, const QString& accessibleName) {

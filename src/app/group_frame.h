@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QStyle>
 
 class GroupFrame : public QGroupBox {
  public:
@@ -21,3 +22,10 @@ class GroupFrame : public QGroupBox {
 // Names a control for the program and for screen readers: its object name
 // and the accessible name (its caption, or its label's text).
 void nameControl(QWidget* control, const QString& objectName, const QString& accessibleName);
+
+// A picture button of the player (play, pause, stop, loop): the style's
+// icon, the hint as tool tip and accessible name; it takes no keyboard focus,
+// so that the window's keys stay with the window.
+class QToolButton;
+QToolButton* pictureButton(const QString& objectName, QStyle::StandardPixmap icon, const QString& hint,
+                           QWidget* parent);

@@ -40,15 +40,6 @@ QLabel* display(const QString& name, const QString& text, int tip, QWidget* pare
   return l;
 }
 
-QToolButton* pictureButton(const QString& name, QStyle::StandardPixmap icon, int tip, QWidget* parent) {
-  auto* b = new QToolButton(parent);
-  nameControl(b, name, ID(tip));
-  b->setIcon(parent->style()->standardIcon(icon));
-  b->setToolTip(ID(tip));
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
 QPushButton* speedButton(const QString& name, const QString& caption, int tip, QWidget* parent) {
   auto* b = new QPushButton(caption, parent);
   nameControl(b, name, ID(tip));
@@ -100,10 +91,10 @@ PlayerPanel::PlayerPanel(QWidget* window) : QObject(window) {
   Lbl_SpeedText = label(QStringLiteral("Lbl_SpeedText"), ID(28), c);
   for (QLabel* l : {Lbl_RestText, Lbl_LaengeText, Lbl_LoopText, Lbl_SpeedText}) l->setAlignment(Qt::AlignCenter);
 
-  BitBtn_Play = pictureButton(QStringLiteral("BitBtn_Play"), QStyle::SP_MediaPlay, 13, c);
-  BitBtn_Pause = pictureButton(QStringLiteral("BitBtn_Pause"), QStyle::SP_MediaPause, 14, c);
-  BitBtn_Stop = pictureButton(QStringLiteral("BitBtn_Stop"), QStyle::SP_MediaStop, 15, c);
-  BitBtn_Loop = pictureButton(QStringLiteral("BitBtn_Loop"), QStyle::SP_BrowserReload, 16, c);
+  BitBtn_Play = pictureButton(QStringLiteral("BitBtn_Play"), QStyle::SP_MediaPlay, ID(13), c);
+  BitBtn_Pause = pictureButton(QStringLiteral("BitBtn_Pause"), QStyle::SP_MediaPause, ID(14), c);
+  BitBtn_Stop = pictureButton(QStringLiteral("BitBtn_Stop"), QStyle::SP_MediaStop, ID(15), c);
+  BitBtn_Loop = pictureButton(QStringLiteral("BitBtn_Loop"), QStyle::SP_BrowserReload, ID(16), c);
   Btn_SpeedUp2 = speedButton(QStringLiteral("Btn_SpeedUp2"), QStringLiteral("++"), 17, c);
   Btn_SpeedUp1 = speedButton(QStringLiteral("Btn_SpeedUp1"), QStringLiteral("+"), 18, c);
   Btn_SpeedNorm = speedButton(QStringLiteral("Btn_SpeedNorm"), QStringLiteral("0"), 19, c);

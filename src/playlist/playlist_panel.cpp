@@ -35,22 +35,14 @@ PlaylistPanel::PlaylistPanel(QWidget* window) : QObject(window) {
   StrG_PlayList1->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   StrG_PlayList1->setItemDelegate(new PlaylistCellDelegate(StrG_PlayList1));
 
-  auto picture = [c](const QString& name, QStyle::StandardPixmap icon, int tip) {
-    auto* b = new QToolButton(c);
-    nameControl(b, name, ID(tip));
-    b->setIcon(c->style()->standardIcon(icon));
-    b->setToolTip(ID(tip));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-  };
   auto button = [c](const QString& name, const QString& caption, const QString& accessible) {
     auto* b = new QPushButton(caption, c);
     nameControl(b, name, accessible);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
   };
-  BitBtn_Play_PlayList1 = picture(QStringLiteral("BitBtn_Play_PlayList1"), QStyle::SP_MediaPlay, 13);
-  BitBtn_PLayListPause = picture(QStringLiteral("BitBtn_PLayListPause"), QStyle::SP_MediaPause, 14);
+  BitBtn_Play_PlayList1 = pictureButton(QStringLiteral("BitBtn_Play_PlayList1"), QStyle::SP_MediaPlay, ID(13), c);
+  BitBtn_PLayListPause = pictureButton(QStringLiteral("BitBtn_PLayListPause"), QStyle::SP_MediaPause, ID(14), c);
   BitBtn_StopPlayList = button(QStringLiteral("BitBtn_StopPlayList"), QString(), ID(15));
   BitBtn_StopPlayList->setIcon(c->style()->standardIcon(QStyle::SP_MediaStop));
   BitBtn_StopPlayList->setToolTip(ID(15));
