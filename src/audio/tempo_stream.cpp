@@ -56,10 +56,13 @@ TempoStream::TempoStream(std::unique_ptr<Mp3Decoder> decoder)
   stretch_->setSampleRate(static_cast<unsigned>(source_rate_));
   // The stretcher's rate stays 1: pitch and sample rate are the resampler's.
   stretch_->setSetting(SETTING_USE_AA_FILTER, 0);
-  // Short processing sequences: output comes in batches of about 40 ms, so
-  // a tempo change is heard that much sooner than with the automatic (up to
-  // 90 ms) sequences, at a quality that still suits dance music at +-10 %.
-  stretch_->setSetting(SETTING_SEQUENCE_MS, 40);
+  // Short processing sequences: output comes in batches of 17 ms, and a new
+  // tempo places the second batch made after it in the source (the first
+  // one's place was fixed before), so a change takes effect within two
+  // batches of being picked up. Longer sequences (the automatic setting
+  // uses up to 90 ms) smooth sustained notes a little more but delay a
+  // change as much again.
+  stretch_->setSetting(SETTING_SEQUENCE_MS, 25);
   stretch_->setSetting(SETTING_SEEKWINDOW_MS, 15);
   stretch_->setSetting(SETTING_OVERLAP_MS, 8);
   stretch_->setSetting(SETTING_USE_QUICKSEEK, 1);
@@ -191,10 +194,15 @@ bool TempoStream::Render(float* mix, int frames) {
   const float tempo = tempo_percent_.load();
   const float pitch = pitch_semitones_.load();
   if (tempo != applied_tempo_ || pitch != applied_pitch_) {
-    // The audio already stretched keeps its tempo; a pitch applies at once.
+    // A pitch applies from the next frame. A tempo applies after the audio
+    // already stretched and the next batch, whose place in the source the
+    // old tempo had fixed.
     const bool tempo_changed = tempo != applied_tempo_;
     Apply(tempo, pitch);
-    const double waiting = tempo_changed ? (stretch_->numSamples() + stage_frames_) * resample_ratio_ : 0.0;
+    const double waiting =
+        tempo_changed ? (stretch_->numSamples() + stage_frames_ + stretch_->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE)) *
+                            resample_ratio_
+                      : 0.0;
     change_frame_ = output_frames_ + std::llround(waiting);
   }
 
