@@ -52,11 +52,11 @@ int64_t NowNs() {
 }
 
 struct Stats {
-  double median, max;
+  double median, p90, max;
 };
 Stats Summarise(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return {v[v.size() / 2], v.back()};
+  return {v[v.size() / 2], v[(v.size() * 9 + 9) / 10 - 1], v.back()};  // 90 %: nearest rank
 }
 
 double ResidentMb() {
@@ -166,10 +166,10 @@ int main(int argc, char** argv) {
     BASS_StreamFree(h);
   }
   Stats f = Summarise(first), c = Summarise(create);
-  std::printf("| Open and play to the first sample leaving the callback (20 runs) | median %.1f ms, max %.1f ms |\n",
-              f.median, f.max);
-  std::printf("| of which creating the stream (read, scan, stream set-up) | median %.1f ms, max %.1f ms |\n",
-              c.median, c.max);
+  std::printf("| Open and play to the first sample leaving the callback (20 runs) | median %.1f ms, 90 %% %.1f ms, max %.1f ms |\n",
+              f.median, f.p90, f.max);
+  std::printf("| of which creating the stream (read, scan, stream set-up) | median %.1f ms, 90 %% %.1f ms, max %.1f ms |\n",
+              c.median, c.p90, c.max);
 
   HSTREAM h = Open(file);
   BASS_ChannelPlay(h, 1);
@@ -186,8 +186,8 @@ int main(int argc, char** argv) {
       if (heard) change.push_back((heard - t0) / 1e6);
     }
     Stats st = Summarise(change);
-    std::printf("| %s change to the first changed sample leaving the callback (%zu runs) | median %.1f ms, max %.1f ms |\n",
-                attrib == BASS_ATTRIB_TEMPO ? "Tempo" : "Pitch", change.size(), st.median, st.max);
+    std::printf("| %s change to the first changed sample leaving the callback (%zu runs) | median %.1f ms, 90 %% %.1f ms, max %.1f ms |\n",
+                attrib == BASS_ATTRIB_TEMPO ? "Tempo" : "Pitch", change.size(), st.median, st.p90, st.max);
   }
   audio::SdlOutput::Stats disk = audio::Engine::Get().output_stats();
   BASS_Free();
@@ -218,8 +218,8 @@ int main(int argc, char** argv) {
   double end_mb = ResidentMb();
   audio::SdlOutput::Stats dummy = audio::Engine::Get().output_stats();
   BASS_Free();
-  std::printf("| %d cycles of open, play, tempo and pitch change, pause, resume, stop, free | resident memory %+.1f MB after the first cycle (%+.1f MB from the start) |\n",
-              kCycles, end_mb - after_first_mb, end_mb - start_mb);
+  std::printf("| %d cycles of open, play, tempo and pitch change, pause, resume, stop, free | resident memory %+.1f MB after the first cycle, %+.1f MB from the start (%.1f MB at the end) |\n",
+              kCycles, end_mb - after_first_mb, end_mb - start_mb, end_mb);
   std::printf("| Buffers filled late (longer than they play) | %lld of %lld in the cycles (longest %.2f ms); %lld of %lld in the latency runs (longest %.2f ms) |\n",
               static_cast<long long>(dummy.late), static_cast<long long>(dummy.buffers), dummy.longest_ns / 1e6,
               static_cast<long long>(disk.late), static_cast<long long>(disk.buffers), disk.longest_ns / 1e6);
