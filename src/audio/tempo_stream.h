@@ -16,7 +16,7 @@
 // which allocates), so a change needs no lock and no work on either side.
 // A pitch change is heard from the next block on; a tempo change after the
 // audio the stretcher had already made and one more batch of it (together
-// at most two batches, 35 ms).
+// at most two batches: 35 ms at normal pitch, twice that an octave down).
 //
 // Time is counted in source frames: at tempo +5 % a 60 s song reaches its end
 // after 57.14 s of output, and its position then reads 60 s. The output rate
