@@ -1,12 +1,20 @@
-// Audio layer benchmark on one MP3 file (run.sh makes a 180 s stereo one):
+// Audio layer benchmark on one MP3 file (run.sh makes a 5-minute stereo one):
 //  - decoding alone, our decode + tempo/pitch path (+5 %, +2 semitones) and
 //    sox doing tempo and pitch on the same file, as seconds of audio per
 //    CPU second;
-//  - from a play request to the first sample handed to the output device;
-//  - from a tempo or pitch change to the first changed sample handed to it.
-// The last two run against SDL's disk driver at real-time pace (the file in
-// the page cache), so they include the wait for the device's next buffer.
+//  - from the call that opens the file (stream creation, then play) to the
+//    first sample of that stream leaving the device's callback;
+//  - from BASS_ChannelSetAttribute (tempo or pitch, as a button handler
+//    calls it) to the first sample made with the new setting leaving the
+//    callback;
+//  - 1,000 cycles of open, play, tempo and pitch change, pause, resume,
+//    stop and free: growth of resident memory, and buffers the callback
+//    filled late (underruns).
+// The latencies run against SDL's disk driver at real-time pace (the file in
+// the page cache), so they include the wait for the device's next buffer;
+// the cycles run against the dummy driver.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,11 +52,30 @@ int64_t NowNs() {
 }
 
 struct Stats {
-  double median, max;
+  double median, p90, max;
 };
 Stats Summarise(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return {v[v.size() / 2], v.back()};
+  return {v[v.size() / 2], v[(v.size() * 9 + 9) / 10 - 1], v.back()};  // 90 %: nearest rank
+}
+
+double ResidentMb() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Waits (bounded) until `value()` is past `since`; returns it, or 0.
+template <typename Value>
+int64_t WaitPast(int64_t since, Value value) {
+  for (int i = 0; i < 10000; ++i) {
+    if (int64_t v = value(); v > since) return v;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  return 0;
 }
 
 HSTREAM Open(const char* file) {
@@ -133,16 +160,16 @@ int main(int argc, char** argv) {
     BASS_ChannelPlay(h, 1);
     int64_t t1 = NowNs();
     audio::TempoStream* s = audio::FindTempoStream(h);
-    while (s->first_audio_ns() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    first.push_back((s->first_audio_ns() - t0) / 1e6);
+    int64_t heard = WaitPast(0, [s] { return s->first_audio_ns(); });
+    first.push_back((heard - t0) / 1e6);
     create.push_back((t1 - t0) / 1e6);
     BASS_StreamFree(h);
   }
   Stats f = Summarise(first), c = Summarise(create);
-  std::printf("| Play request to first sample handed to the device (20 runs) | median %.1f ms, max %.1f ms |\n",
-              f.median, f.max);
-  std::printf("| of which opening the file (read, scan, stream set-up) | median %.1f ms, max %.1f ms |\n",
-              c.median, c.max);
+  std::printf("| Open and play to the first sample leaving the callback (20 runs) | median %.1f ms, 90 %% %.1f ms, max %.1f ms |\n",
+              f.median, f.p90, f.max);
+  std::printf("| of which creating the stream (read, scan, stream set-up) | median %.1f ms, 90 %% %.1f ms, max %.1f ms |\n",
+              c.median, c.p90, c.max);
 
   HSTREAM h = Open(file);
   BASS_ChannelPlay(h, 1);
@@ -151,18 +178,50 @@ int main(int argc, char** argv) {
   for (DWORD attrib : {BASS_ATTRIB_TEMPO, BASS_ATTRIB_TEMPO_PITCH}) {
     std::vector<double> change;
     for (int i = 0; i < 20; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(40 + random() % 30));
-      int64_t before = s->last_change_applied_ns();
+      // Longer apart than a change takes, so that each waits for its own.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100 + random() % 50));
       int64_t t0 = NowNs();
       BASS_ChannelSetAttribute(h, attrib, (i % 2) ? 0.0f : (attrib == BASS_ATTRIB_TEMPO ? 5.0f : 2.0f));
-      while (s->last_change_applied_ns() == before) std::this_thread::sleep_for(std::chrono::microseconds(200));
-      change.push_back((s->last_change_applied_ns() - t0) / 1e6 +
-                       s->last_change_backlog_frames() * 1000.0 / audio::TempoStream::kOutputRate);
+      int64_t heard = WaitPast(t0, [s] { return s->last_change_heard_ns(); });
+      if (heard) change.push_back((heard - t0) / 1e6);
     }
     Stats st = Summarise(change);
-    std::printf("| %s change to first changed sample handed to the device (20 runs) | median %.1f ms, max %.1f ms |\n",
-                attrib == BASS_ATTRIB_TEMPO ? "Tempo" : "Pitch", st.median, st.max);
+    std::printf("| %s change to the first changed sample leaving the callback (%zu runs) | median %.1f ms, 90 %% %.1f ms, max %.1f ms |\n",
+                attrib == BASS_ATTRIB_TEMPO ? "Tempo" : "Pitch", change.size(), st.median, st.p90, st.max);
   }
+  audio::SdlOutput::Stats disk = audio::Engine::Get().output_stats();
   BASS_Free();
+
+  // Cycles as a caller works through a dance: dummy output, real time.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) {
+    std::fprintf(stderr, "no dummy output (%d)\n", BASS_ErrorGetCode());
+    return 2;
+  }
+  double start_mb = ResidentMb(), after_first_mb = 0;
+  const int kCycles = 1000;
+  for (int i = 0; i < kCycles; ++i) {
+    HSTREAM c = Open(file);
+    BASS_ChannelPlay(c, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    BASS_ChannelSetAttribute(c, BASS_ATTRIB_TEMPO, static_cast<float>(i % 11 - 5));
+    BASS_ChannelSetAttribute(c, BASS_ATTRIB_TEMPO_PITCH, static_cast<float>(i % 13 - 6));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    BASS_Pause();
+    BASS_Start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    BASS_ChannelStop(c);
+    BASS_StreamFree(c);
+    BASS_MusicFree(c);
+    if (i == 0) after_first_mb = ResidentMb();
+  }
+  double end_mb = ResidentMb();
+  audio::SdlOutput::Stats dummy = audio::Engine::Get().output_stats();
+  BASS_Free();
+  std::printf("| %d cycles of open, play, tempo and pitch change, pause, resume, stop, free | resident memory %+.1f MB after the first cycle, %+.1f MB from the start (%.1f MB at the end) |\n",
+              kCycles, end_mb - after_first_mb, end_mb - start_mb, end_mb);
+  std::printf("| Buffers filled late (longer than they play) | %lld of %lld in the cycles (longest %.2f ms); %lld of %lld in the latency runs (longest %.2f ms) |\n",
+              static_cast<long long>(dummy.late), static_cast<long long>(dummy.buffers), dummy.longest_ns / 1e6,
+              static_cast<long long>(disk.late), static_cast<long long>(disk.buffers), disk.longest_ns / 1e6);
   return 0;
 }

@@ -207,7 +207,6 @@ BOOL BASS_ChannelSetAttribute(DWORD handle, DWORD attrib, float value) {
   if (attrib == BASS_ATTRIB_TEMPO) s->SetTempoPercent(value);
   else if (attrib == BASS_ATTRIB_TEMPO_PITCH) s->SetPitchSemitones(value);
   else return Result(audio::kErrorIllType, 0);
-  Engine::Get().mixer().WhileNotRendering([s] { s->ApplyParameters(); });
   return Result(audio::kOk, 1);
 }
 

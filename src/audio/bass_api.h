@@ -14,7 +14,10 @@
 //   in source time, whatever the tempo.
 // - BASS_ATTRIB_TEMPO is a percentage change of the speed (5 = 105 %), held
 //   within -90 .. +400; BASS_ATTRIB_TEMPO_PITCH is in semitones, held within
-//   -12 .. +12. Both take effect within one output buffer while playing.
+//   -12 .. +12. While playing, a pitch is heard from the next output
+//   buffer on, a tempo after the audio already stretched (up to 35 ms more
+//   at normal pitch).
+//   Setting either never makes the output wait.
 // - BASS_ChannelGetLevel: low 16 bits left, high 16 bits right, each the
 //   peak of the last output buffer, 0..32768; 0xFFFFFFFF when the channel is
 //   not playing (code BASS_ERROR_NOPLAY) or not a channel.

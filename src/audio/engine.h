@@ -37,6 +37,8 @@ class Engine {
   bool EnsureOutput();
   // Why the device could not be opened (empty when it could).
   const std::string& device_failure() const { return output_.failure(); }
+  // How the device's buffers have been filled since it was opened.
+  SdlOutput::Stats output_stats() const { return output_.stats(); }
 
   // Offline mode only: renders `frames` stereo frames as the device would.
   bool RenderOffline(float* out, int frames);

@@ -1,7 +1,9 @@
 #include "mixer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "tempo_stream.h"
 
@@ -16,32 +18,41 @@ bool Mixer::Attach(TempoStream* stream) {
 }
 
 void Mixer::Detach(TempoStream* stream) {
-  std::lock_guard lock(render_mutex_);
   for (auto& slot : slots_) {
     TempoStream* expected = stream;
     slot.compare_exchange_strong(expected, nullptr);
   }
+  // A render that began before the slot was emptied may still hold the
+  // stream; one that begins after it cannot find it.
+  const uint64_t seen = renders_.load();
+  if (seen % 2 == 0) return;
+  while (renders_.load() == seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
 void Mixer::Render(float* out, int frames) {
-  std::lock_guard lock(render_mutex_);
+  renders_.fetch_add(1);
   while (frames > 0) {
     int n = std::min(frames, TempoStream::kMaxBlockFrames);
     RenderBlock(out, n);
     out += 2 * n;
     frames -= n;
   }
+  renders_.fetch_add(1);
 }
 
 void Mixer::RenderBlock(float* out, int frames) {
   std::fill(out, out + 2 * frames, 0.0f);
+  bool sounding = false;
   if (!paused_.load()) {
     for (auto& slot : slots_) {
-      if (TempoStream* s = slot.load()) s->Render(out, frames);
+      if (TempoStream* s = slot.load()) sounding |= s->Render(out, frames);
     }
   }
   // Glide the gain with a 5 ms time constant: no zipper noise on a slider.
+  // Nothing to glide over when the music starts: it starts at the volume.
   const float target = target_gain_.load();
+  if (!streams_sounded_) gain_ = target;
+  streams_sounded_ = sounding;
   const float k = 1.0f - std::exp(-1.0f / (0.005f * TempoStream::kOutputRate));
   for (int i = 0; i < frames; ++i) {
     if (gain_ != target) {

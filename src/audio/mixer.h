@@ -1,22 +1,22 @@
 // Mixer: sums every playing stream and the tone into the output.
 //
 // Streams are attached and detached from the control thread; Render() runs
-// on the audio thread and finds them through atomic slots. Render() holds the
-// render lock while it works, as SDL holds its device lock around the
-// callback. The control thread takes that lock only for short, I/O-free work
-// that must not overlap a render: detaching a stream (after Detach() returns
-// the stream may be destroyed) and reconfiguring a stream's stretcher, whose
-// filter design allocates memory and so must not run on the audio thread.
+// on the audio thread and finds them through atomic slots. The audio thread
+// takes no lock: Detach() empties the slot and then, if a render was under
+// way, waits for it to finish, so that the stream may be destroyed after
+// Detach() returns. The waiting is on the control side only.
 //
 // Pausing the output halts every stream where it stands (they are not
 // rendered, so their positions hold); the tone sounds on. The master gain
-// glides to a new value within a few milliseconds instead of jumping.
+// glides to a new value within a few milliseconds instead of jumping while
+// music sounds; when no stream sounded in the previous block, it takes the
+// new value at once, so that a stream started right after a volume change
+// starts at that volume.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "tone_generator.h"
 
@@ -30,14 +30,8 @@ class Mixer {
 
   // False when every slot is taken.
   bool Attach(TempoStream* stream);
+  // Once it returns, no render uses `stream` any more.
   void Detach(TempoStream* stream);
-  // Runs `work` while no render is in progress. `work` must be brief and do
-  // no I/O.
-  template <typename Work>
-  void WhileNotRendering(Work&& work) {
-    std::lock_guard lock(render_mutex_);
-    work();
-  }
 
   void SetPaused(bool paused) { paused_.store(paused); }
   bool paused() const { return paused_.load(); }
@@ -54,8 +48,9 @@ class Mixer {
   std::array<std::atomic<TempoStream*>, kMaxStreams> slots_{};
   std::atomic<bool> paused_{false};
   std::atomic<float> target_gain_{1.0f};
-  std::mutex render_mutex_;
+  std::atomic<uint64_t> renders_{0};       // odd while a render is under way
   float gain_ = 1.0f;                      // audio thread
+  bool streams_sounded_ = false;           // audio thread: in the last block
   ToneGenerator tone_;
 };
 

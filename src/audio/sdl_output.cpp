@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
 #include "error_codes.h"
 #include "mixer.h"
 #include "tempo_stream.h"
@@ -9,8 +11,17 @@
 namespace audio {
 
 void SdlOutput::Callback(void* user, uint8_t* stream, int len) {
-  auto* mixer = static_cast<Mixer*>(user);
-  mixer->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
+  auto* self = static_cast<SdlOutput*>(user);
+  const int frames = len / static_cast<int>(2 * sizeof(float));
+  const auto start = std::chrono::steady_clock::now();
+  self->mixer_->Render(reinterpret_cast<float*>(stream), frames);
+  const int64_t took = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now() - start).count();
+  self->buffers_.fetch_add(1, std::memory_order_relaxed);
+  if (took > int64_t{frames} * 1000000000 / TempoStream::kOutputRate)
+    self->late_.fetch_add(1, std::memory_order_relaxed);
+  if (took > self->longest_ns_.load(std::memory_order_relaxed))
+    self->longest_ns_.store(took, std::memory_order_relaxed);
 }
 
 int SdlOutput::Open() {
@@ -29,8 +40,11 @@ int SdlOutput::Open() {
   want.channels = 2;
   want.samples = kBufferFrames;
   want.callback = &SdlOutput::Callback;
-  want.userdata = mixer_;
+  want.userdata = this;
   SDL_AudioSpec have{};
+  buffers_ = 0;
+  late_ = 0;
+  longest_ns_ = 0;
   // No format changes allowed: SDL converts if the hardware wants another,
   // so the mixer always sees 44100 Hz stereo float.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

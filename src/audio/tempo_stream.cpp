@@ -1,21 +1,33 @@
 #include "tempo_stream.h"
 
 #include <SoundTouch.h>
+#include <samplerate.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace audio {
 namespace {
 
-constexpr int kFeedFrames = 1024;  // source frames handed to SoundTouch at once
+constexpr int kFeedFrames = 1024;   // most source frames handed to the stretcher at once
+constexpr int kStageFrames = 1024;  // most stretched frames taken out at once
+constexpr int kEndFadeFrames = TempoStream::kOutputRate / 200;  // 5 ms at the output
 
 int64_t NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+// A raised-cosine fade: 0 at x <= 0, 1 at x >= 1, with no corner at
+// either end (a straight ramp's corners would be heard as soft ticks).
+float FadeGain(double x) {
+  if (x >= 1.0) return 1.0f;
+  if (x <= 0.0) return 0.0f;
+  return static_cast<float>(0.5 - 0.5 * std::cos(M_PI * x));
 }
 
 uint32_t ToLevel(float peak) {
@@ -24,6 +36,8 @@ uint32_t ToLevel(float peak) {
 
 }  // namespace
 
+void TempoStream::ResamplerDeleter::operator()(SRC_STATE_tag* state) const { src_delete(state); }
+
 TempoStream::TempoStream(std::unique_ptr<Mp3Decoder> decoder)
     : decoder_(std::move(decoder)),
       stretch_(std::make_unique<soundtouch::SoundTouch>()),
@@ -31,38 +45,40 @@ TempoStream::TempoStream(std::unique_ptr<Mp3Decoder> decoder)
       source_channels_(decoder_->source_channels()),
       length_frames_(decoder_->length_frames()),
       decode_buffer_(static_cast<size_t>(kFeedFrames) * 2),
+      stage_(static_cast<size_t>(kStageFrames) * 2),
       out_buffer_(static_cast<size_t>(kMaxBlockFrames) * 2) {
+  // The fastest of libsamplerate's band-limited converters: clean at every
+  // pitch, and its filter is made once here, for all ratios.
+  int error = 0;
+  resampler_.reset(src_new(SRC_SINC_FASTEST, 2, &error));
+  if (!resampler_) throw std::bad_alloc();
   stretch_->setChannels(2);
   stretch_->setSampleRate(static_cast<unsigned>(source_rate_));
-  // Short processing sequences: output comes in batches of about 40 ms, so
-  // a tempo change is heard that much sooner than with the automatic (up to
-  // 90 ms) sequences, at a quality that still suits dance music at +-10 %.
-  stretch_->setSetting(SETTING_SEQUENCE_MS, 40);
+  // The stretcher's rate stays 1: pitch and sample rate are the resampler's.
+  stretch_->setSetting(SETTING_USE_AA_FILTER, 0);
+  // Short processing sequences: output comes in batches of 17 ms, and a new
+  // tempo places the second batch made after it in the source (the first
+  // one's place was fixed before), so a change takes effect within two
+  // batches of being picked up. Longer sequences (the automatic setting
+  // uses up to 90 ms) smooth sustained notes a little more but delay a
+  // change as much again.
+  stretch_->setSetting(SETTING_SEQUENCE_MS, 25);
   stretch_->setSetting(SETTING_SEEKWINDOW_MS, 15);
   stretch_->setSetting(SETTING_OVERLAP_MS, 8);
   stretch_->setSetting(SETTING_USE_QUICKSEEK, 1);
-  // Let SoundTouch's buffers grow to what the extreme settings need now, on
-  // the creating thread, so that the audio thread finds them in place. The
-  // settings change while material is still queued, as they do in play.
-  const float extremes[][2] = {{kMaxTempoPercent, kMinPitch}, {kMinTempoPercent, kMaxPitch},
-                               {kMaxTempoPercent, kMaxPitch}, {kMinTempoPercent, kMinPitch},
-                               {kMaxTempoPercent, kMinPitch}};
-  stretch_->setRate(static_cast<double>(source_rate_) / kOutputRate);
-  for (const auto& [tempo, pitch] : extremes) {
-    stretch_->setTempoChange(tempo);
-    stretch_->setPitchSemiTones(pitch);
-    const double step = (1.0 + tempo / 100.0) * source_rate_ / kOutputRate;
-    for (int block = 0; block < 3; ++block) {
-      Fill(kMaxBlockFrames, step, /*silence=*/true);
-      stretch_->receiveSamples(out_buffer_.data(), kMaxBlockFrames);
-    }
-  }
-  stretch_->clear();
-  applied_tempo_ = 0.0f;
-  applied_pitch_ = 0.0f;
-  stretch_->setRate(static_cast<double>(source_rate_) / kOutputRate);
-  stretch_->setTempoChange(0.0);
-  stretch_->setPitchSemiTones(0.0);
+  // Let SoundTouch's buffers grow now, on the creating thread, past the
+  // most the audio thread will ever ask of them, so that it finds them in
+  // place. Its input buffer holds the most at the fastest stretch: up to one
+  // input sequence (under 0.4 s of source there) plus a feed; its output
+  // buffer holds the most at the slowest: what one feed becomes (the audio
+  // thread feeds at most 256 frames there, and only into an empty output).
+  std::vector<float> silence(static_cast<size_t>(source_rate_) * 2, 0.0f);
+  Apply(kMaxTempoPercent, kMinPitch);
+  stretch_->putSamples(silence.data(), static_cast<unsigned>(source_rate_));
+  Apply(kMinTempoPercent, kMaxPitch);
+  stretch_->putSamples(silence.data(), static_cast<unsigned>(kFeedFrames));
+  Reset();
+  Apply(0.0f, 0.0f);
 }
 
 TempoStream::~TempoStream() = default;
@@ -91,73 +107,121 @@ void TempoStream::SetPitchSemitones(float semitones) {
   pitch_semitones_.store(std::clamp(semitones, kMinPitch, kMaxPitch));
 }
 
-void TempoStream::ApplyParameters() {
-  float tempo = tempo_percent_.load();
-  float pitch = pitch_semitones_.load();
-  if (tempo != applied_tempo_ || pitch != applied_pitch_) {
-    change_backlog_.store(static_cast<int>(stretch_->numSamples()));
-    change_applied_ns_.store(NowNs());
-  }
-  if (tempo != applied_tempo_) {
-    stretch_->setTempoChange(tempo);
-    applied_tempo_ = tempo;
-  }
-  if (pitch != applied_pitch_) {
-    stretch_->setPitchSemiTones(pitch);
-    applied_pitch_ = pitch;
-  }
+void TempoStream::Apply(float tempo, float pitch) {
+  // Stretching by speed / factor and then resampling by the factor gives the
+  // speed at a pitch raised by the factor. Neither call allocates: the
+  // stretcher only recomputes its step sizes, and the resampler's ratio is a
+  // plain argument of each call.
+  const double factor = std::exp2(pitch / 12.0);
+  stretch_->setTempo((1.0 + tempo / 100.0) / factor);
+  resample_ratio_ = kOutputRate / (source_rate_ * factor);
+  applied_tempo_ = tempo;
+  applied_pitch_ = pitch;
 }
 
-void TempoStream::Fill(int want, double step, bool silence) {
-  // Feed about as much as the wanted output needs: feeding more at a slow
-  // tempo would pile up processed audio (delaying the next change) and grow
+void TempoStream::Reset() {
+  stretch_->clear();
+  src_reset(resampler_.get());
+  stage_begin_ = stage_frames_ = 0;
+  fed_frames_ = 0;
+}
+
+void TempoStream::Feed(int frames) {
+  // About as much as the wanted output needs: feeding more at a slow tempo
+  // would pile up stretched audio (delaying the next change) and grow
   // SoundTouch's buffers. Past the end of the decodable data, silence
   // carries the tail of the music out of the stretcher.
-  for (int guard = 0; guard < 256; ++guard) {
-    int have = static_cast<int>(stretch_->numSamples());
-    if (have >= want) break;
-    int feed = std::clamp(static_cast<int>(std::ceil((want - have) * step)), 256, kFeedFrames);
-    int got = (silence || source_done_) ? 0 : decoder_->Read(decode_buffer_.data(), feed);
-    if (got == 0) {
-      if (!silence) source_done_ = true;
-      std::fill(decode_buffer_.begin(), decode_buffer_.begin() + 2 * feed, 0.0f);
-      got = feed;
+  const int n = std::clamp(frames, 256, kFeedFrames);
+  int got = 0;
+  if (fed_frames_ < length_frames_) {
+    got = decoder_->Read(decode_buffer_.data(), static_cast<int>(std::min<int64_t>(n, length_frames_ - fed_frames_)));
+    const double fade = source_rate_ / 100.0;  // 10 ms
+    for (int i = 0; i < got; ++i) {
+      const int64_t to_go = length_frames_ - (fed_frames_ + i);
+      if (to_go < fade) {
+        const float gain = FadeGain(to_go / fade);
+        decode_buffer_[2 * i] *= gain;
+        decode_buffer_[2 * i + 1] *= gain;
+      }
     }
-    stretch_->putSamples(decode_buffer_.data(), static_cast<unsigned>(got));
+    // A file that decodes short of its length (damage) goes on in silence.
+    fed_frames_ = got > 0 ? fed_frames_ + got : length_frames_;
   }
+  if (got == 0) {
+    std::fill(decode_buffer_.begin(), decode_buffer_.begin() + 2 * n, 0.0f);
+    got = n;
+  }
+  stretch_->putSamples(decode_buffer_.data(), static_cast<unsigned>(got));
 }
 
-void TempoStream::Render(float* mix, int frames) {
+int TempoStream::Produce(float* out, int want, double step) {
+  int produced = 0;
+  for (int guard = 0; produced < want && guard < 4096; ++guard) {
+    if (stage_frames_ == 0) {
+      stage_begin_ = 0;
+      stage_frames_ = static_cast<int>(stretch_->receiveSamples(stage_.data(), kStageFrames));
+      if (stage_frames_ == 0) {
+        Feed(static_cast<int>(std::ceil((want - produced) * step)));
+        continue;
+      }
+    }
+    SRC_DATA data{};
+    data.data_in = stage_.data() + 2 * stage_begin_;
+    data.input_frames = stage_frames_;
+    data.data_out = out + 2 * produced;
+    data.output_frames = want - produced;
+    data.src_ratio = resample_ratio_;
+    if (src_process(resampler_.get(), &data) != 0) break;
+    stage_begin_ += static_cast<int>(data.input_frames_used);
+    stage_frames_ -= static_cast<int>(data.input_frames_used);
+    produced += static_cast<int>(data.output_frames_gen);
+  }
+  return produced;
+}
+
+bool TempoStream::Render(float* mix, int frames) {
   if (restart_.exchange(false)) {
     decoder_->Rewind();
-    stretch_->clear();
-    source_done_ = false;
+    Reset();
     position_frames_.store(0.0);
     ended_.store(false);  // an end reached just before the restart is void
   }
   if (!playing_.load() || ended_.load()) {
     for (BlockPeak& b : recent_peaks_) b = BlockPeak();
     level_.store(0);
-    return;
+    return false;
   }
-  ApplyParameters();
+  const float tempo = tempo_percent_.load();
+  const float pitch = pitch_semitones_.load();
+  if (tempo != applied_tempo_ || pitch != applied_pitch_) {
+    // A pitch applies from the next frame. A tempo applies after the audio
+    // already stretched and the next batch, whose place in the source the
+    // old tempo had fixed.
+    const bool tempo_changed = tempo != applied_tempo_;
+    Apply(tempo, pitch);
+    const double waiting =
+        tempo_changed ? (stretch_->numSamples() + stage_frames_ + stretch_->getSetting(SETTING_NOMINAL_OUTPUT_SEQUENCE)) *
+                            resample_ratio_
+                      : 0.0;
+    change_frame_ = output_frames_ + std::llround(waiting);
+  }
 
   // Source frames consumed per output frame, and how many output frames
   // remain before the position reaches the end of the source.
   const double step = (1.0 + applied_tempo_ / 100.0) * source_rate_ / kOutputRate;
   double position = position_frames_.load();
-  double left = static_cast<double>(length_frames_) - position;
+  const double remaining = (static_cast<double>(length_frames_) - position) / step;
   int want = frames;
-  if (left <= 0.0) want = 0;
-  else if (left / step < frames) want = static_cast<int>(std::ceil(left / step - 1e-9));
+  if (remaining <= 0.0) want = 0;
+  else if (remaining < frames) want = static_cast<int>(std::ceil(remaining - 1e-9));
 
-  Fill(want, step, /*silence=*/false);
-  int produced = static_cast<int>(stretch_->receiveSamples(out_buffer_.data(), static_cast<unsigned>(want)));
+  const int produced = Produce(out_buffer_.data(), want, step);
 
   float peak_l = 0.0f, peak_r = 0.0f;
   const float* o = out_buffer_.data();
   for (int i = 0; i < produced; ++i) {
-    float l = o[2 * i], r = o[2 * i + 1];
+    const float gain = FadeGain((remaining - i) / kEndFadeFrames);
+    const float l = o[2 * i] * gain, r = o[2 * i + 1] * gain;
     mix[2 * i] += l;
     mix[2 * i + 1] += r;
     peak_l = std::max(peak_l, std::fabs(l));
@@ -175,8 +239,6 @@ void TempoStream::Render(float* mix, int frames) {
   }
   recent_next_ = (recent_next_ + 1) % 16;
   level_.store(level_l | (level_r << 16));
-  if (produced > 0 && first_audio_ns_.load(std::memory_order_relaxed) == 0)
-    first_audio_ns_.store(NowNs());
 
   position += produced * step;
   if (produced < frames || position >= static_cast<double>(length_frames_)) {
@@ -184,6 +246,14 @@ void TempoStream::Render(float* mix, int frames) {
     if (want < frames) ended_.store(true);
   }
   position_frames_.store(position);
+
+  output_frames_ += produced;
+  if (produced > 0 && first_audio_ns_.load(std::memory_order_relaxed) == 0) first_audio_ns_.store(NowNs());
+  if (change_frame_ >= 0 && output_frames_ > change_frame_) {
+    change_heard_ns_.store(NowNs());
+    change_frame_ = -1;
+  }
+  return produced > 0;
 }
 
 }  // namespace audio

@@ -4,15 +4,29 @@
 // The control side (Play, Stop, attributes, position, level) may be called
 // from any thread and never waits: everything it shares with the audio
 // thread is an atomic. Render() belongs to the audio thread; it does only
-// audio work (decode from memory, time-stretch, mix): no file I/O, no lock
-// of its own and no allocation (SoundTouch's buffers are grown to their
-// largest size when the stream is made).
+// audio work (decode from memory, time-stretch, resample, mix): no file I/O,
+// no lock and no allocation.
+//
+// The chain: the decoded source is time-stretched by SoundTouch (tempo
+// divided by the pitch factor, at the file's own rate), then resampled by
+// libsamplerate to the output rate and up or down by the pitch factor. A
+// new tempo or pitch is picked up by Render() at the start of its next
+// block. Neither stage designs filters or grows buffers on such a change
+// (SoundTouch's own rate transposer would redesign its anti-alias filter,
+// which allocates), so a change needs no lock and no work on either side.
+// A pitch change is heard from the next block on; a tempo change after the
+// audio the stretcher had already made and one more batch of it (together
+// at most two batches: 35 ms at normal pitch, twice that an octave down).
 //
 // Time is counted in source frames: at tempo +5 % a 60 s song reaches its end
 // after 57.14 s of output, and its position then reads 60 s. The output rate
-// is kOutputRate whatever the file's own rate; the file's rate is converted by
-// SoundTouch's rate transposer, so 48 kHz and 22.05 kHz files keep their
-// speed and pitch.
+// is kOutputRate whatever the file's own rate, so 48 kHz and 22.05 kHz files
+// keep their speed and pitch.
+//
+// The last few milliseconds of a song are faded out, both into the
+// stretcher (which may repeat a slice of its input when it slows down, and
+// would repeat an abrupt end as a click) and at the output (the stretcher
+// aligns its output to the source only within its seek window).
 #pragma once
 
 #include <atomic>
@@ -25,6 +39,7 @@
 namespace soundtouch {
 class SoundTouch;
 }
+struct SRC_STATE_tag;
 
 namespace audio {
 
@@ -71,34 +86,38 @@ class TempoStream {
   int level_left() const { return static_cast<int>(level_.load() & 0xFFFF); }
   int level_right() const { return static_cast<int>(level_.load() >> 16); }
 
-  // Monotonic time (ns) at which Render() first produced audio after the
-  // last Play(); 0 until then. Used by the benchmark.
+  // For measurements, monotonic times (steady_clock, ns) taken on the audio
+  // thread as it finishes the block concerned; 0 until then.
+  // The block that carried the first sample after the last Play().
   int64_t first_audio_ns() const { return first_audio_ns_.load(); }
-  // Frames already processed with the previous settings that were waiting
-  // to be output when the last tempo or pitch change was applied: how long
-  // the change takes to be heard, beyond the wait for the next buffer.
-  int last_change_backlog_frames() const { return change_backlog_.load(); }
-  // Monotonic time (ns) at which the audio thread applied that change.
-  int64_t last_change_applied_ns() const { return change_applied_ns_.load(); }
-
-  // Brings the stretcher to the tempo and pitch last set. A pitch change
-  // redesigns SoundTouch's anti-alias filter, which allocates, so the control
-  // side calls this under the mixer's render lock right after setting; the
-  // audio thread calls it too, and then finds nothing left to do.
-  void ApplyParameters();
+  // The block that carried the first sample made with the last tempo or
+  // pitch setting.
+  int64_t last_change_heard_ns() const { return change_heard_ns_.load(); }
 
   // --- audio thread ---------------------------------------------------
   // Adds up to `frames` (<= kMaxBlockFrames) stereo frames of this stream to
-  // `mix` when it is playing; does nothing otherwise.
-  void Render(float* mix, int frames);
+  // `mix` when it is playing; does nothing otherwise. True when it added any.
+  bool Render(float* mix, int frames);
 
  private:
-  // Feeds the stretcher until `want` output frames are ready (`step` source
-  // frames per output frame); `silence` feeds zeros instead of the file.
-  void Fill(int want, double step, bool silence);
+  struct ResamplerDeleter {
+    void operator()(SRC_STATE_tag* state) const;
+  };
+
+  // Sets the stretcher and resampler for a tempo (percent) and a pitch
+  // (semitones).
+  void Apply(float tempo, float pitch);
+  // Writes `want` output frames to `out` (fewer only if the chain fails);
+  // `step` is the source frames per output frame.
+  int Produce(float* out, int want, double step);
+  // Hands about `frames` source frames to the stretcher: the file's, or
+  // silence past its end.
+  void Feed(int frames);
+  void Reset();
 
   std::unique_ptr<Mp3Decoder> decoder_;
   std::unique_ptr<soundtouch::SoundTouch> stretch_;
+  std::unique_ptr<SRC_STATE_tag, ResamplerDeleter> resampler_;
   const int source_rate_;
   const int source_channels_;
   const int64_t length_frames_;
@@ -111,8 +130,7 @@ class TempoStream {
   std::atomic<double> position_frames_{0.0};
   std::atomic<uint32_t> level_{0};
   std::atomic<int64_t> first_audio_ns_{0};
-  std::atomic<int> change_backlog_{0};
-  std::atomic<int64_t> change_applied_ns_{0};
+  std::atomic<int64_t> change_heard_ns_{0};
 
   // Audio-thread state.
   struct BlockPeak {
@@ -123,8 +141,14 @@ class TempoStream {
   int recent_next_ = 0;
   float applied_tempo_ = 0.0f;
   float applied_pitch_ = 0.0f;
-  bool source_done_ = false;
+  double resample_ratio_ = 1.0;   // output frames per stretched frame
+  int64_t fed_frames_ = 0;        // source frames handed to the stretcher
+  int64_t output_frames_ = 0;     // frames rendered since the start
+  int64_t change_frame_ = -1;     // first output frame of the last change
   std::vector<float> decode_buffer_;
+  std::vector<float> stage_;      // stretched, not yet resampled
+  int stage_begin_ = 0;
+  int stage_frames_ = 0;
   std::vector<float> out_buffer_;
 };
 

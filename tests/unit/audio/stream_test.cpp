@@ -25,6 +25,7 @@ class StreamTest : public ::testing::Test {
     ASSERT_TRUE(MakeMp3(dir_->File("a440-22k-mono.mp3"), "synth 4 sine 440 gain -6", 22050, 1));
     ASSERT_TRUE(MakeMp3(dir_->File("e660.mp3"), "synth 4 sine 660 gain -6"));
     ASSERT_TRUE(MakeMp3(dir_->File("burst.mp3"), "synth 0.02 sine 1000 gain -1 pad 0.5 1.5"));
+    ASSERT_TRUE(MakeMp3(dir_->File("a220.mp3"), "synth 1.5 sine 220 gain -6"));
   }
   static void TearDownTestSuite() { delete dir_; }
 
@@ -190,6 +191,39 @@ TEST_F(StreamTest, VolumeZeroIsSilentAndOneIsUnity) {
   EXPECT_NEAR(Peak(half, 11025, 22050) / unity_peak, std::pow(10.0, -25.0 / 20), 0.005);
   EXPECT_FALSE(BASS_SetVolume(1.5f));
   EXPECT_EQ(BASS_ErrorGetCode(), audio::kErrorIllParam);
+}
+
+TEST_F(StreamTest, AStreamStartedRightAfterTheVolumeIsLoweredStartsAtTheNewGain) {
+  BASS_SetVolume(0.5f);  // -25 dB; the output had been at unity until now
+  HSTREAM h = Start("a440.mp3");
+  Samples out = Render(0.5);
+  float settled = Peak(out, 11025, 22050);
+  EXPECT_NEAR(settled, 0.5f * std::pow(10.0f, -25.0f / 20), 0.003f);
+  EXPECT_LT(Peak(out, 0, 512), settled * 1.1f) << "the first buffer is louder than the volume";
+  BASS_StreamFree(h);
+}
+
+// The end of a song that stops abruptly, stretched by a pitch shift or a
+// tempo change: the music may end early or late by the stretcher's few
+// milliseconds, but it must not click on its way out. A click is a step
+// far steeper than the tone's own curvature (second difference).
+TEST_F(StreamTest, TheEndOfASongDoesNotClick) {
+  struct Case { float pitch, tempo; } cases[] = {{6, 0}, {12, 0}, {-6, 0}, {0, 0}, {3, -10}, {6, 5}};
+  for (const Case& c : cases) {
+    HSTREAM h = Start("a220.mp3", c.tempo, c.pitch);
+    Samples out = Render(2.5);
+    auto curvature = [&](int64_t from, int64_t to) {
+      float largest = 0;
+      for (int64_t i = std::max<int64_t>(from, 2); i < to; ++i)
+        largest = std::max(largest, std::fabs(out[2 * i] - 2 * out[2 * i - 2] + out[2 * i - 4]));
+      return largest;
+    };
+    auto [first, last] = AudibleSpan(out, 1e-6f);
+    float steady = curvature(first + 11025, last - 11025);
+    float end = curvature(last - 2205, static_cast<int64_t>(out.size() / 2));
+    EXPECT_LT(end, 3 * steady) << "pitch " << c.pitch << " tempo " << c.tempo;
+    BASS_StreamFree(h);
+  }
 }
 
 TEST_F(StreamTest, TwoStreamsMix) {
