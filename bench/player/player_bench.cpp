@@ -1,7 +1,8 @@
 // player_bench MP3: over the real player handlers, the real audio layer
 // (SDL's dummy output) and a real play log,
 //   tick    the UI-thread time of one display tick while a song plays
-//           (2,000 ticks: mean, 99th percentile, maximum)
+//           (2,000 ticks back to back, and 90 ticks 67 ms apart as the
+//           timer runs them: mean, 99th percentile, maximum)
 //   cycles  1,000 cycles of Play, tempo up and down, pitch, Pause, resume,
 //           Stop: resident memory before and after, and the time
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -56,22 +58,33 @@ int main(int argc, char** argv) {
   player.currentSong = [&] { return SongToPlay{file, QStringLiteral("bench"), QStringLiteral("Band"), QString()}; };
   player.prepareSong(300);
 
-  // Display ticks while a song plays.
-  player.BitBtn_PlayClick();
-  std::vector<double> ticks;
-  for (int i = 0; i < 2000; ++i) {
-    QElapsedTimer t;
-    t.start();
-    player.Tim_ZeitanzeigeTimer();
-    ticks.push_back(double(t.nsecsElapsed()) / 1e6);
-    if (i % 50 == 0) QCoreApplication::processEvents();
-  }
-  player.BitBtn_StopClick();
-  std::sort(ticks.begin(), ticks.end());
-  double sum = 0;
-  for (double v : ticks) sum += v;
-  std::printf("| display tick (ms) | mean %.4f | p99 %.4f | max %.4f |\n", sum / ticks.size(),
-              ticks[ticks.size() * 99 / 100], ticks.back());
+  // Display ticks while a song plays, back to back (the level and position
+  // reads alone) and 67 ms apart as the timer runs them (the count-down and
+  // the bars then change too, and are repainted).
+  auto measureTicks = [&](const char* name, int count, int gapMs) {
+    player.BitBtn_PlayClick();
+    std::vector<double> ticks;
+    for (int i = 0; i < count; ++i) {
+      QElapsedTimer t;
+      t.start();
+      player.Tim_ZeitanzeigeTimer();
+      ticks.push_back(double(t.nsecsElapsed()) / 1e6);
+      if (gapMs > 0) {
+        window.repaint();
+        QThread::msleep(gapMs);
+      }
+    }
+    player.BitBtn_StopClick();
+    std::sort(ticks.begin(), ticks.end());
+    double sum = 0;
+    for (double v : ticks) sum += v;
+    std::printf("| display tick, %s (ms) | mean %.4f | p99 %.4f | max %.4f |\n", name, sum / ticks.size(),
+                ticks[ticks.size() * 99 / 100], ticks.back());
+  };
+  window.resize(600, 150);
+  window.show();
+  measureTicks("back to back", 2000, 0);
+  measureTicks("67 ms apart", 90, 67);
 
   // Play cycles through the handlers.
   panel->Chk_AutoPitch->setChecked(false);
