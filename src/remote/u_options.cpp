@@ -152,14 +152,14 @@ void TF_Options::FormResize() {
   GrB_Language->setGeometry(15 + 205 + 5, 15, 305, 140);
   GrB_Volume->setGeometry(15, 155, 205, 140);
   // Inside the groups (client coordinates).
-  TLB_ComPort->setGeometry(6, 2, 92, 104);
-  Lbl_ComPortText->setGeometry(104, 2, 90, 16);
-  Lbl_ComPort->setGeometry(104, 18, 90, 16);
-  Lbl_Steuertimer->setGeometry(104, 38, 58, 20);
-  Edt_SteuerTimer->setGeometry(162, 38, 32, 20);
-  Btn_Select->setGeometry(104, 62, 55, 22);
-  Lbl_ComText->setGeometry(162, 62, 32, 22);
-  Btn_SaveCom->setGeometry(104, 86, 90, 22);
+  TLB_ComPort->setGeometry(6, 2, 82, 106);
+  Lbl_ComPortText->setGeometry(94, 2, 100, 16);
+  Lbl_ComPort->setGeometry(94, 18, 100, 16);
+  Lbl_Steuertimer->setGeometry(94, 38, 66, 20);
+  Edt_SteuerTimer->setGeometry(160, 38, 34, 20);
+  Btn_Select->setGeometry(94, 62, 54, 22);
+  Lbl_ComText->setGeometry(150, 62, 44, 22);
+  Btn_SaveCom->setGeometry(94, 86, 100, 22);
   Lbl_Hinweis->setGeometry(8, 2, 180, 18);
   Lbl_Sprache->setGeometry(190, 2, 100, 18);
   LiB_Sprache->setGeometry(8, 24, 140, 48);

@@ -25,9 +25,21 @@ QStringList ProgramTerms() {
       QString(),
   };
   QFile text(QStringLiteral(":/LICENSE"));
-  if (text.open(QIODevice::ReadOnly | QIODevice::Text))
-    lines << QString::fromUtf8(text.readAll()).split(QLatin1Char('\n'));
-  else
+  if (text.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // The text is broken for 80 columns; one line per paragraph lets the
+    // window wrap it to its own width.
+    QString paragraph;
+    for (const QString& line : QString::fromUtf8(text.readAll()).split(QLatin1Char('\n'))) {
+      if (line.trimmed().isEmpty()) {
+        if (!paragraph.isEmpty()) lines << paragraph << QString();
+        paragraph.clear();
+      } else {
+        paragraph += (paragraph.isEmpty() ? QString() : QStringLiteral(" ")) + line.trimmed();
+      }
+    }
+    if (!paragraph.isEmpty()) lines << paragraph;
+    while (lines.last().isEmpty()) lines.removeLast();
+  } else
     lines << QStringLiteral("The full licence text is in the file LICENSE that comes with the program, "
                             "and at https://www.gnu.org/licenses/gpl-3.0.html");
   return lines;

@@ -67,8 +67,9 @@ TEST_F(InfoWindowsTest, LicenceShowsTheGplAndTheLibrariesLicences) {
   EXPECT_TRUE(terms.startsWith("Promenix\n=========="));
   EXPECT_TRUE(terms.contains("GPL-3.0-or-later"));
   // The full licence text, to its last section.
-  EXPECT_TRUE(terms.contains("GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007"));
-  EXPECT_TRUE(terms.contains("17. Interpretation of Sections 15 and 16."));
+  EXPECT_TRUE(terms.contains("GNU GENERAL PUBLIC LICENSE Version 3, 29 June 2007"));
+  EXPECT_TRUE(terms.contains("\n17. Interpretation of Sections 15 and 16.\n"));
+  EXPECT_TRUE(terms.endsWith("License.  But first, please read <https://www.gnu.org/licenses/why-not-lgpl.html>."));
   const QString libraries = licence.Memo1->toPlainText();
   for (const char* l : {"Qt 6 - GNU Lesser General Public License v3.0 (LGPL-3.0)", "SoundTouch - GNU Lesser",
                         "mpg123 - GNU Lesser General Public License v2.1", "SDL2 - zlib License",
