@@ -3,7 +3,9 @@
 // interval, the language and the volume tried and saved. Each save must
 // change only its own keys of promenix.ini, byte for byte.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -221,6 +223,20 @@ TEST_F(OptionsWindowTest, EachSaveChangesOnlyItsOwnKeysAndShowsTheRestartNote) {
   EXPECT_EQ(window->Lbl_Sprache->text(), "English");
   EXPECT_EQ(window->Btn_Exit->text(), "Zurück");  // the texts change at the next start
   EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(OptionsWindowTest, ASaveThatCannotWriteTheFileSaysSoAndChangesNothing) {
+  open();
+  // A folder where the file was: the file can be neither read nor replaced.
+  const QString path = inst.folder() + QStringLiteral("/promenix.ini");
+  QFile::remove(path);
+  QDir().mkdir(path);
+  window->LS_Regler->setValue(65);
+  window->Btn_SaveVol->click();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("promenix.ini"))) << messages[0].toStdString();
+  EXPECT_FALSE(window->Lbl_Hinweis1->isVisible());
+  EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
 TEST_F(OptionsWindowTest, TheVolumeIsTriedWithTheCurrentSongAndLeavingStopsTheTrial) {
