@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The line settings of a port, named as the Windows device-control block
 // names them, since the program's settings and tests speak in these terms.
@@ -41,6 +42,9 @@ class ComLine {
   virtual bool setRTS(bool on) = 0;
   // Modem status bits (MS_CTS_ON, ...); false when they cannot be read.
   virtual bool modemStatus(uint32_t& bits) = 0;
+  // The serial devices this driver finds on the system, as names open()
+  // takes; whether each is free shows only when it is opened.
+  virtual std::vector<std::string> presentDevices() = 0;
 };
 
 using ComLineFactory = std::function<std::unique_ptr<ComLine>()>;

@@ -70,3 +70,9 @@ bool FakeComLine::modemStatus(uint32_t& bits) {
   bits = p->cts ? MS_CTS_ON : 0;
   return true;
 }
+
+std::vector<std::string> FakeComLine::presentDevices() {
+  std::vector<std::string> devices;
+  for (const auto& entry : ports()) devices.push_back(entry.first);
+  return devices;
+}

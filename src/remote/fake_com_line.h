@@ -35,6 +35,7 @@ class FakeComLine final : public ComLine {
   bool writeSettings(const TDCB& dcb) override;
   bool setRTS(bool on) override;
   bool modemStatus(uint32_t& bits) override;
+  std::vector<std::string> presentDevices() override;  // every port the test named
 
  private:
   static std::map<std::string, FakeSerialPort>& ports();

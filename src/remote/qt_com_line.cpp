@@ -1,5 +1,6 @@
 // The system serial driver behind TComPort, over Qt SerialPort.
 #include <QSerialPort>
+#include <QSerialPortInfo>
 #include <algorithm>
 
 #include "com_line.h"
@@ -62,6 +63,18 @@ class QtComLine final : public ComLine {
     }
     bits = (s & QSerialPort::ClearToSendSignal) ? MS_CTS_ON : 0;
     return true;
+  }
+
+  std::vector<std::string> presentDevices() override {
+    std::vector<std::string> devices;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+#ifdef _WIN32
+      devices.push_back(info.portName().toStdString());  // "COM3"
+#else
+      devices.push_back(info.systemLocation().toStdString());  // "/dev/ttyUSB0"
+#endif
+    }
+    return devices;
   }
 
  private:

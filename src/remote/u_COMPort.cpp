@@ -29,6 +29,11 @@ ComLineFactory TComPort::SetLineFactory(ComLineFactory f) {
   return old;
 }
 
+std::vector<std::string> TComPort::PortsPresent() {
+  std::unique_ptr<ComLine> line = factory() ? factory()() : MakeSystemComLine();
+  return line->presentDevices();
+}
+
 TComPort::TComPort(int portNumber) {
   line_ = factory() ? factory()() : MakeSystemComLine();
   if (portNumber == 1 || portNumber == 2) OpenDevice("COM" + std::to_string(portNumber));

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "com_line.h"
 
@@ -51,6 +52,9 @@ class TComPort {
   // Applies the line-settings part of a settings text ("COM3:9600,N,8,1" or
   // "9600,N,8,1") to `dcb`. False (and `dcb` unchanged) when it is malformed.
   static bool BuildDCB(const std::string& settings, TDCB& dcb);
+  // The serial ports present on this system (through the installed driver),
+  // by names Open takes, in the driver's order.
+  static std::vector<std::string> PortsPresent();
   // Installs the serial driver used by ports created afterwards (tests
   // install a fake); returns the previous one. An empty factory restores
   // the system's driver.
