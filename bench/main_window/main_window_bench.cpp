@@ -13,11 +13,13 @@
 // repaint included (the grid's viewport counts its paint events, and the
 // count is printed so that a figure without a repaint shows as such). Every
 // action is checked (the song it should reach, the grid on the cursor's row,
-// the row visible); a failed check ends the run with exit code 1. The
-// results are printed as markdown table rows: measure, goal, measured, notes.
+// the row visible); a failed check ends the run with exit code 1. Each time
+// is taken on the wall clock and as the CPU time of the interface thread
+// (the machine may be shared: the wall clock then includes waits for a
+// core). The results are printed as markdown table rows: measure, goal,
+// measured, notes.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -49,27 +52,48 @@ namespace {
 
 // ---- measuring ---------------------------------------------------------------
 
-struct Samples {
-  std::vector<double> ms;
-  double at(double q) const {
-    std::vector<double> s = ms;
-    std::sort(s.begin(), s.end());
-    return s.empty() ? 0 : s[std::min(s.size() - 1, size_t(q * double(s.size())))];
-  }
-  double median() const { return at(0.5); }
-  double max() const { return at(1.0); }
-  QString text() const {
-    return QStringLiteral("median %1 ms, 95 %: %2 ms, max %3 ms (%4 actions)")
-        .arg(median(), 0, 'f', 2).arg(at(0.95), 0, 'f', 2).arg(max(), 0, 'f', 2).arg(ms.size());
+// A point in time: the wall clock and the CPU time this thread has used. On
+// a shared machine the wall clock also counts the waits for a core; the CPU
+// time is what the work itself took.
+struct Clock {
+  double wallMs, cpuMs;
+  static Clock now() {
+    timespec wall{}, cpu{};
+    clock_gettime(CLOCK_MONOTONIC, &wall);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return {wall.tv_sec * 1e3 + wall.tv_nsec / 1e6, cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6};
   }
 };
 
-double timeMs(const std::function<void()>& action) {
-  QElapsedTimer t;
-  t.start();
-  action();
-  return double(t.nsecsElapsed()) / 1e6;
-}
+struct Samples {
+  std::vector<double> ms, cpuMs;
+
+  void add(const Clock& from, const Clock& to) {
+    ms.push_back(to.wallMs - from.wallMs);
+    cpuMs.push_back(to.cpuMs - from.cpuMs);
+  }
+  void addLastOf(const Samples& other) {
+    ms.push_back(other.ms.back());
+    cpuMs.push_back(other.cpuMs.back());
+  }
+  void time(const std::function<void()>& action) {
+    const Clock from = Clock::now();
+    action();
+    add(from, Clock::now());
+  }
+  static double at(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+  }
+  double wall(double q) const { return at(ms, q); }
+  double cpu(double q) const { return at(cpuMs, q); }
+  QString text() const {
+    return QStringLiteral("median %1 ms, 95 %: %2 ms, max %3 ms; CPU median %4 ms, 95 %: %5 ms, max %6 ms (%7 actions)")
+        .arg(at(ms, 0.5), 0, 'f', 2).arg(at(ms, 0.95), 0, 'f', 2).arg(at(ms, 1), 0, 'f', 2)
+        .arg(at(cpuMs, 0.5), 0, 'f', 2).arg(at(cpuMs, 0.95), 0, 'f', 2).arg(at(cpuMs, 1), 0, 'f', 2)
+        .arg(ms.size());
+  }
+};
 
 // VmRSS or VmHWM of this process in MB.
 double memoryMb(const char* key) {
@@ -124,28 +148,28 @@ int runStart(const QString& folder, int repeats) {
     auto menu = std::make_unique<TF_Menu>();
     start->show();
     QApplication::processEvents();
-    QElapsedTimer t;
-    double called = -1, shown = -1;
+    Clock pressed{}, called{}, shown{};
     start->ShowMainWindow = [&] {
-      called = double(t.nsecsElapsed()) / 1e6;
+      called = Clock::now();
       menu->show();
       QApplication::processEvents();  // activation and the first paint
-      shown = double(t.nsecsElapsed()) / 1e6;
+      shown = Clock::now();
     };
-    t.start();
+    pressed = Clock::now();
     start->Btn_StartClick();
-    check(shown >= 0 && menu->isVisible() && !StartAbort, QStringLiteral("the main window was not shown"));
+    check(shown.wallMs > 0 && menu->isVisible() && !StartAbort, QStringLiteral("the main window was not shown"));
     check(SongCount > 0, QStringLiteral("no song was checked"));
-    total.ms.push_back(shown);
-    untilCalled.ms.push_back(called);
+    total.add(pressed, shown);
+    untilCalled.add(pressed, called);
     songs = SongCount;
     SongCount = 0;
   }
   row(QStringLiteral("Start pressed → main window shown, %1 songs, all files present").arg(songs),
       QStringLiteral("≤ 1 s"),
-      QStringLiteral("first %1 ms; %2").arg(total.ms.front(), 0, 'f', 1).arg(total.text()),
+      QStringLiteral("first %1 ms (CPU %2 ms); %3")
+          .arg(total.ms.front(), 0, 'f', 1).arg(total.cpuMs.front(), 0, 'f', 1).arg(total.text()),
       QStringLiteral("of which the song-file check (until the main window is called): median %1 ms")
-          .arg(untilCalled.median(), 0, 'f', 1));
+          .arg(untilCalled.wall(0.5), 0, 'f', 1));
   return 0;
 }
 
@@ -165,9 +189,9 @@ struct Window {
     check(dbGrid()->viewport()->rect().intersects(dbGrid()->visualRect(current)),
           what + QStringLiteral(": the row is not in view"));
   }
-  // An action, then everything it caused, the repaint included.
-  double act(const std::function<void()>& action) const {
-    return timeMs([&] {
+  // Times an action and everything it caused, the repaint included.
+  void act(Samples& s, const std::function<void()>& action) const {
+    s.time([&] {
       action();
       QApplication::processEvents();
     });
@@ -185,7 +209,7 @@ void searchKeystroke(Window& w) {
   auto own = dbase::Table::open(MDBF_Lw.toStdString(), "records.dbf", true, false);
   own->selectTag("TITEL");
   std::mt19937 random(11);
-  Samples s, locates;
+  Samples s, locates, newSong;
   const int before = w.grid.paints;
   for (int k = 0; k < 20; ++k) {
     const int nr = 1 + int(random() % unsigned(w.songs));
@@ -193,10 +217,12 @@ void searchKeystroke(Window& w) {
     box->clear();
     QApplication::processEvents();
     for (qsizetype i = 0; i < name.size(); ++i) {
-      s.ms.push_back(w.act([&] { QTest::keyClick(box, name[i].toLatin1()); }));
+      const int shown = w.menu.Songs->currentSongNr();
+      w.act(s, [&] { QTest::keyClick(box, name[i].toLatin1()); });
+      if (w.menu.Songs->currentSongNr() != shown) newSong.addLastOf(s);
       // The same search on a cursor of its own: the table's share of the time.
       const std::string typed = name.left(i + 1).toStdString();
-      locates.ms.push_back(timeMs([&] { own->locate("RECORDNAME", typed, true, true); }));
+      locates.time([&] { own->locate("RECORDNAME", typed, true, true); });
     }
     check(box->text() == name, QStringLiteral("typed %1, the box holds %2").arg(name, box->text()));
     check(w.menu.Songs->currentSongNr() == nr, QStringLiteral("search for %1 did not find song %2").arg(name).arg(nr));
@@ -205,8 +231,10 @@ void searchKeystroke(Window& w) {
   row(QStringLiteral("Search keystroke → grid on the found row, %1 songs").arg(w.songs), QStringLiteral("≤ 5 ms"),
       s.text(),
       QStringLiteral("whole record names of 20 random songs typed key by key (title order, prefix search "
-                     "without case); of which the table's locate: median %1 ms, max %2 ms; ")
-              .arg(locates.median(), 0, 'f', 2).arg(locates.max(), 0, 'f', 2) +
+                     "without case); the %1 keys that found another song (new lyrics, grid scrolled): CPU "
+                     "median %2 ms, max %3 ms; the table's locate alone: median %4 ms, max %5 ms; ")
+              .arg(newSong.ms.size()).arg(newSong.cpu(0.5), 0, 'f', 2).arg(newSong.cpu(1), 0, 'f', 2)
+              .arg(locates.cpu(0.5), 0, 'f', 2).arg(locates.cpu(1), 0, 'f', 2) +
           w.paints(before, s.ms.size()));
 }
 
@@ -225,7 +253,7 @@ void titleClick(Window& w) {
     QApplication::processEvents();
     const int nr = w.menu.Songs->currentSongNr();
     const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
-    s.ms.push_back(w.act([&] { QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at); }));
+    w.act(s, [&] { QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at); });
     check(w.menu.Songs->currentTag().compare(QLatin1String(tags[column]), Qt::CaseInsensitive) == 0,
           QStringLiteral("title click %1 selected %2").arg(column).arg(w.menu.Songs->currentTag()));
     check(w.menu.Songs->currentSongNr() == nr, QStringLiteral("title click moved to another song"));
@@ -245,7 +273,7 @@ void songSelected(Window& w) {
   Samples s;
   const int before = w.grid.paints;
   for (int nr = bench::kHeavyFirst; nr <= bench::kHeavyLast; ++nr) {
-    s.ms.push_back(w.act([&] { QTest::keyClick(grid, Qt::Key_Down); }));
+    w.act(s, [&] { QTest::keyClick(grid, Qt::Key_Down); });
     check(w.menu.Songs->currentSongNr() == nr, QStringLiteral("Down did not reach song %1").arg(nr));
     check(w.menu.Texts->RTF_Memo_Lyrics->toPlainText().size() > 5000, QStringLiteral("lyrics not shown"));
     check(w.menu.Player->Lbl_Laenge->text() == QLatin1String("05:00"),
@@ -267,7 +295,7 @@ void pageDown(Window& w) {
   const int before = w.grid.paints;
   const int pages = std::min(200, (w.songs - 1) / 25);
   for (int k = 1; k <= pages; ++k) {
-    s.ms.push_back(w.act([&] { QTest::keyClick(grid, Qt::Key_PageDown); }));
+    w.act(s, [&] { QTest::keyClick(grid, Qt::Key_PageDown); });
     check(int(w.menu.Songs->Records1()->position()) == 25 * k, QStringLiteral("Page Down did not move 25 rows"));
     w.checkGridOnCursor(QStringLiteral("page down"));
   }
@@ -283,7 +311,8 @@ int runWindow(const QString& folder, const std::string& only) {
   // As start-up: the start window exists before the main window is made.
   auto start = std::make_unique<TF_Main>();
   std::unique_ptr<TF_Menu> menu;
-  const double created = timeMs([&] { menu = std::make_unique<TF_Menu>(); });
+  Samples created;
+  created.time([&] { menu = std::make_unique<TF_Menu>(); });
   start.reset();
   menu->show();
   QApplication::setActiveWindow(menu.get());
@@ -303,14 +332,15 @@ int runWindow(const QString& folder, const std::string& only) {
 
   Samples again;
   for (int i = 0; i < 5; ++i) {
-    again.ms.push_back(timeMs([&] { menu = std::make_unique<TF_Menu>(); }));
+    again.time([&] { menu = std::make_unique<TF_Menu>(); });
     menu.reset();
   }
   row(QStringLiteral("Main window creation (texts, five tables, audio set-up), %1 songs").arg(w.songs),
-      QStringLiteral("≤ 300 ms"), QStringLiteral("%1 ms").arg(created, 0, 'f', 1),
+      QStringLiteral("≤ 300 ms"),
+      QStringLiteral("%1 ms (CPU %2 ms)").arg(created.wall(1), 0, 'f', 1).arg(created.cpu(1), 0, 'f', 1),
       QStringLiteral("first creation in the process, after the start window as at start-up; five more: median "
                      "%1 ms, max %2 ms (the sound output is open by then)")
-          .arg(again.median(), 0, 'f', 1).arg(again.max(), 0, 'f', 1));
+          .arg(again.wall(0.5), 0, 'f', 1).arg(again.wall(1), 0, 'f', 1));
   row(QStringLiteral("Resident memory with %1 songs open").arg(w.songs), QStringLiteral("≤ 150 MB"),
       QStringLiteral("%1 MB").arg(openMb, 0, 'f', 1),
       QStringLiteral("main window shown; %1 MB before it was made (Qt, fonts); %2 MB after the actions above, "
