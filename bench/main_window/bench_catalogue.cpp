@@ -75,20 +75,20 @@ void bigEndian(std::string& out, uint32_t v, int shift = 8) {
 // An ID3v2.3 tag with a title frame and a cover picture of `pictureBytes`
 // (a JPEG's first bytes, then noise: a picture compresses no better).
 std::string id3v2Tag(const std::string& songTitle, size_t pictureBytes) {
-  std::string frames;
+  std::string body;
   const std::string text = std::string(1, '\0') + songTitle;
-  frames += "TIT2";
-  bigEndian(frames, uint32_t(text.size()));
-  frames += std::string(2, '\0') + text;
+  body += "TIT2";
+  bigEndian(body, uint32_t(text.size()));
+  body += std::string(2, '\0') + text;
   std::string picture = std::string("\0image/jpeg\0\x03\0", 14) + "\xFF\xD8\xFF\xE0";
   std::mt19937 noise(7);
   while (picture.size() < pictureBytes + 14) picture += char(noise());
-  frames += "APIC";
-  bigEndian(frames, uint32_t(picture.size()));
-  frames += std::string(2, '\0') + picture;
+  body += "APIC";
+  bigEndian(body, uint32_t(picture.size()));
+  body += std::string(2, '\0') + picture;
   std::string tag("ID3\x03\x00\x00", 6);
-  bigEndian(tag, uint32_t(frames.size()), 7);  // syncsafe
-  return tag + frames;
+  bigEndian(tag, uint32_t(body.size()), 7);  // syncsafe
+  return tag + body;
 }
 
 void writeFile(const fs::path& path, const std::string& bytes) {
