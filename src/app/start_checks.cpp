@@ -15,8 +15,6 @@ namespace u_global {
 
 namespace {
 
-constexpr int kEventIntervalMs = 40;
-
 QString fromTable(const std::string& bytes) {
   return rtf::decodeBytes(QByteArray::fromStdString(bytes), rtf::kDefaultCodePage);
 }
@@ -60,7 +58,7 @@ bool IsPlainSongName(std::string_view recordName) {
   return recordName.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-bool CheckSongFiles(int& counter, int& runningNumber, const SongCheckProgress& progress) {
+bool CheckSongFiles(int& counter, int& runningNumber, const SongCheckProgress& progress, int eventIntervalMs) {
   auto songs = dbase::Table::open(MDBF_Lw.toStdString(), "records.dbf", true, false);
   songs->selectTag("Lfd_Nr");
   const int numberField = songs->schema().fieldIndex("LFD_NR");
@@ -78,7 +76,7 @@ bool CheckSongFiles(int& counter, int& runningNumber, const SongCheckProgress& p
     SongFile = fromTable(name) + QStringLiteral(".mp3");
     if (!IsPlainSongName(name) || !QFileInfo::exists(folder + SongFile)) return false;
     ++counter;
-    if (sinceEvents.elapsed() >= kEventIntervalMs) {
+    if (sinceEvents.elapsed() >= eventIntervalMs) {
       if (progress) progress(row + 1, total);
       QCoreApplication::processEvents();
       sinceEvents.restart();

@@ -53,8 +53,11 @@ using SongCheckProgress = std::function<void(int done, int total)>;
 // LFD_NR and SongFile := its RECORDNAME + ".mp3"; when the file
 // Music_Lw + "/" + SongFile is missing the check stops there and returns
 // false (SongFile and `runningNumber` name that song). Each file found adds
-// 1 to `counter`. An empty catalogue passes. Throws dbase::Error when the
-// table cannot be read.
-bool CheckSongFiles(int& counter, int& runningNumber, const SongCheckProgress& progress = {});
+// 1 to `counter`. An empty catalogue passes. Pending events are processed
+// and `progress` is told how far the check has got each time
+// `eventIntervalMs` have passed. Throws dbase::Error when the table cannot
+// be read.
+bool CheckSongFiles(int& counter, int& runningNumber, const SongCheckProgress& progress = {},
+                    int eventIntervalMs = 40);
 
 }  // namespace u_global

@@ -8,6 +8,7 @@
 #include "program_logo.h"
 #include "u_global.h"
 #include "u_main.h"
+#include "help_key.h"
 #include "u_menu.h"
 
 using namespace u_global;
@@ -21,6 +22,7 @@ int RunPromenix(int argc, char** argv) {
   if (StartAbort) return 1;
   QApplication::setApplicationName(Titel);
   QApplication::setWindowIcon(ProgramIcon());
+  installHelpKey(app);
   auto start = std::make_unique<TF_Main>();
   if (StartAbort) return 1;  // no window has been shown, only the messages
   // The main window is ready (tables open, sound set up) before the start

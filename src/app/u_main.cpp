@@ -111,11 +111,14 @@ void TF_Main::FormCreate() {
   CheckTableAndMemoFiles();
   if (!StartAbort) {
     // The rebuild recreates every index, so normally only the first missing
-    // one opens the window; one still missing afterwards opens it again.
+    // one opens the window; one still missing afterwards opens it again. A
+    // rebuild that failed would fail the same way again: the user has seen
+    // why once.
     for (const QString& index : IndexFiles()) {
       if (IsInDataFolder(index)) continue;
       TF_NeuIndiz reorganisation;
       reorganisation.exec();
+      if (!reorganisation.succeeded()) break;
     }
   }
   setLabel(Lbl_CopyRight, OwnerNotice);

@@ -15,6 +15,9 @@ void SdlOutput::Callback(void* user, uint8_t* stream, int len) {
 
 int SdlOutput::Open() {
   if (device_ != 0) return kErrorAlready;
+  // SDL would turn SIGINT and SIGTERM into an event nobody reads, and the
+  // program could then not be ended by the system (log-out, shut-down).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     failure_ = SDL_GetError();
     return kErrorDriver;

@@ -11,6 +11,12 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DbTableModel(th
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setTabKeyNavigation(false);
   setWordWrap(false);
+  // Narrow columns (a length "00:03:25" in 55 pixels) show what fits rather
+  // than an ellipsis, in a compact font as data grids have it.
+  setTextElideMode(Qt::ElideNone);
+  QFont compact = font();
+  compact.setPointSizeF(compact.pointSizeF() * 0.9);
+  setFont(compact);
   setCornerButtonEnabled(false);
   verticalHeader()->setVisible(false);
   // Every row has the same height; the view then never measures rows, which
@@ -54,8 +60,9 @@ void DBGrid::followCursor() {
 
 void DBGrid::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
-    // The right button adds the current song elsewhere; it must not move the row.
-    emit rightButtonPressed();
+    // The right button hands the row under the mouse on (the playlist takes
+    // it); the current row stays where it is.
+    emit rightButtonPressed(indexAt(event->position().toPoint()).row());
     event->accept();
     return;
   }

@@ -34,7 +34,9 @@ class DBGrid : public QTableView {
   void titleClicked(int column);
   void cellClicked();
   void rowDoubleClicked();
-  void rightButtonPressed();
+  // `row`: the row under the mouse (-1 outside the rows); the current row
+  // does not move.
+  void rightButtonPressed(int row);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "data_folder.h"
 #include "dbase/table.h"
@@ -11,23 +12,62 @@ namespace catalogue {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += (out.empty() ? "" : "; ") + l;
+  return out;
+}
+
+dbase::Error damagedHeader(const std::string& dbf, const std::vector<std::string>& problems) {
+  return dbase::Error(dbf, "damaged table header: " + joined(problems) + "; the index was left as it is");
+}
+
+fs::path indexPath(const std::string& folder, const std::string& fileName) {
+  return fs::path(folder) / (fs::path(fileName).stem().string() + ".mdx");
+}
+
+}  // namespace
+
 std::unique_ptr<dbase::Table> openForRebuild(const std::string& folder, const std::string& fileName,
-                                             bool& fromLayout, std::string* notice) {
-  const fs::path mdx = fs::path(folder) / (fs::path(fileName).stem().string() + ".mdx");
+                                             bool& fromLayout, std::string* notice, std::string* aside) {
+  const TableLayout* layout = findLayout(fileName);
+  const std::string dbf = (fs::path(folder) / fileName).string();
+  const fs::path mdx = indexPath(folder, fileName);
   fromLayout = !fs::exists(mdx);
   try {
-    return dbase::Table::open(folder, fileName, false, true);
+    auto table = dbase::Table::open(folder, fileName, false, true);
+    if (layout)
+      if (auto problems = layoutProblems(table->schema(), *layout); !problems.empty()) throw damagedHeader(dbf, problems);
+    return table;
   } catch (const dbase::Error& e) {
     if (fromLayout || fs::path(e.file()).extension() != ".mdx") throw;
-    fs::path aside = mdx;
-    aside += ".damaged";
+    // The open names the index, but a field name damaged in the .dbf makes
+    // the index's tags fail too: the table must read on its own and match
+    // its known layout before the index is blamed. A table the program does
+    // not know cannot be told apart: its index stays.
+    if (!layout) throw;
+    if (auto problems = tableHeaderProblems(folder, *layout); !problems.empty()) throw damagedHeader(dbf, problems);
+    fs::path movedTo = mdx;
+    movedTo += ".damaged";
     std::error_code ec;
-    fs::rename(mdx, aside, ec);
+    fs::rename(mdx, movedTo, ec);
     if (ec) throw dbase::Error(mdx.string(), "cannot be read and cannot be moved aside: " + ec.message());
-    if (notice) *notice = std::string(e.what()) + "; moved aside to " + aside.string();
+    if (notice) *notice = std::string(e.what()) + "; moved aside to " + movedTo.string();
+    if (aside) *aside = movedTo.string();
     fromLayout = true;
     return dbase::Table::open(folder, fileName, false, true);
   }
+}
+
+void putBackIndex(const std::string& folder, const std::string& fileName, const std::string& aside,
+                  std::string* notice) {
+  const fs::path mdx = indexPath(folder, fileName);
+  std::error_code ec;
+  if (aside.empty() || fs::exists(mdx, ec)) return;
+  fs::rename(aside, mdx, ec);
+  if (!ec && notice) *notice = aside + ": put back as " + mdx.string();
 }
 
 void rebuildAllTags(dbase::Table& table, const std::string& fileName, bool fromLayout) {
@@ -63,12 +103,16 @@ void Reorganisation::reorganiseTable(size_t index, const Progress& progress) {
   };
   report(Phase::Pack);
   bool fromLayout = false;
-  {
-    auto table = openForRebuild(folder_, layout.fileName, fromLayout);
+  std::string aside;
+  try {
+    auto table = openForRebuild(folder_, layout.fileName, fromLayout, nullptr, &aside);
     table->pack();
     report(Phase::RebuildTags);
     rebuildAllTags(*table, layout.fileName, fromLayout);
     table->close();
+  } catch (...) {
+    putBackIndex(folder_, layout.fileName, aside);
+    throw;
   }
   // The working copies of a pack are named like the table's files with "_1"
   // after the stem.

@@ -63,11 +63,22 @@ class Reorganisation {
 };
 
 // Opens `fileName` in `folder` exclusively and writable for a rebuild of its
-// tags. `fromLayout` tells whether the tags must come from the known layout
-// (the .mdx was missing, or was damaged and has been moved aside; `notice`
-// then says so in one line). Throws dbase::Error as Table::open does.
+// tags. The table is checked first: its .dbf must read and (for the five
+// tables) hold the fields the program knows; a damaged table throws
+// dbase::Error naming the .dbf and leaves its index as it is. Only then is
+// the index blamed: a .mdx that cannot be read is moved aside (its new path
+// in `aside`, and `notice` says so in one line). `fromLayout` tells whether
+// the tags must come from the known layout (the .mdx was missing or moved
+// aside). Throws dbase::Error as Table::open does.
 std::unique_ptr<dbase::Table> openForRebuild(const std::string& folder, const std::string& fileName,
-                                             bool& fromLayout, std::string* notice = nullptr);
+                                             bool& fromLayout, std::string* notice = nullptr,
+                                             std::string* aside = nullptr);
+
+// Puts an index that openForRebuild moved aside back in place when the
+// rebuild failed after all, so that the folder keeps the index it had rather
+// than none. Nothing happens when `aside` is empty or an index exists again.
+void putBackIndex(const std::string& folder, const std::string& fileName, const std::string& aside,
+                  std::string* notice = nullptr);
 
 // Rebuilds every tag of an open exclusive table: from the known tags when
 // `fromLayout` or when the table has no tags, otherwise from its own tag

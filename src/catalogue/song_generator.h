@@ -6,7 +6,7 @@
 // count, varied titles, artists, levels and lengths, and a short lyrics memo;
 // the other four tables stay empty. For every song it puts
 // <musicFolder>/<RECORDNAME>.mp3 in place: a hard link to one short silent
-// MP3 file (about one second of MPEG-1 Layer III frames), or a copy of it
+// MP3 file (about two seconds of MPEG-1 Layer III frames), or a copy of it
 // where the file system has no hard links. 15,000 songs take a few seconds.
 //
 // Record names are "GEN00001 <title>", so they sort like the running numbers
@@ -29,7 +29,7 @@ std::string generatedRecordName(int number);
 
 // A short silent MP3 file: `frames` MPEG-1 Layer III frames (32 kbit/s,
 // 44.1 kHz, mono), each 1152 samples of silence; 38 frames last about a
-// second.
-std::string silentMp3(int frames = 38);
+// second (the default, 77 frames, about two).
+std::string silentMp3(int frames = 77);
 
 }  // namespace catalogue

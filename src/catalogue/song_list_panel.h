@@ -86,7 +86,7 @@ class SongListPanel : public QObject {
   void volumeStep(int steps);
   void helpPage(int page);
   void playRequested();        // double click on a song
-  void addToPlaylistRequested();  // right button on the list
+  void addToPlaylistRequested(int row);  // right button on a row of the list
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

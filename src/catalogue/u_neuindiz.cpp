@@ -78,10 +78,12 @@ void TF_NeuIndiz::FormResize() {
 void TF_NeuIndiz::FormActivate() {
   if (rebuildStarted_) return;  // the rebuild runs once per opening
   rebuildStarted_ = true;
+  setProperty("helpKeyword", Help_Prefix + QStringLiteral("promenix_hilfe.pdf#page=17"));
   Btn_Exit->hide();
   Lbl_MDX_Missing1->setText(ID(61));
   Lbl_MDX_Missing1->setAccessibleName(ID(61));
   Lbl_MDX_Missing2->setText(ID(62));
+  Lbl_MDX_Missing2->setAccessibleName(ID(62));
   Lbl_MDX_Missing2->show();
   IndexNeu();
   if (succeeded_) {
@@ -105,6 +107,7 @@ void TF_NeuIndiz::IndexNeu() {
                                   .arg(ID(62), QString::fromStdString(step.fileName))
                                   .arg(step.index + 1)
                                   .arg(step.count));
+    Lbl_MDX_Missing2->setAccessibleName(Lbl_MDX_Missing2->text());
     QCoreApplication::processEvents();
   });
   finished_ = true;

@@ -137,8 +137,22 @@ KeyExpression KeyExpression::compile(const std::string& expression, const Schema
     if (total > 240) parser.fail("the key would be longer than 240 characters");
     k.length_ = uint16_t(total);
   }
-  for (const Parser::Term& t : flat) k.parts_.push_back({t.field->offset, t.field->length, t.upper});
+  for (const Parser::Term& t : flat) k.parts_.push_back({t.field->offset, t.field->length, t.upper, t.dtos});
   return k;
+}
+
+bool KeyExpression::sameAsOtherWriters(const uint8_t* stored, const uint8_t* computed) const {
+  if (type_ != 'C') return false;
+  static const uint8_t kTdbfBlankDate[8] = {'1', '8', '9', '9', '1', '2', '3', '0'};
+  static const uint8_t kBlank[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  size_t at = 0;
+  for (const Part& p : parts_) {
+    const bool tdbfBlank = p.dtos && p.length == 8 && std::memcmp(computed + at, kBlank, 8) == 0 &&
+                           std::memcmp(stored + at, kTdbfBlankDate, 8) == 0;
+    if (!tdbfBlank && std::memcmp(stored + at, computed + at, p.length) != 0) return false;
+    at += p.length;
+  }
+  return true;
 }
 
 void KeyExpression::evaluate(const uint8_t* record, uint8_t* out) const {

@@ -3,7 +3,8 @@
 // Understands the expressions dBase tags are made of:
 //   FIELD                 a field of any type but memo
 //   UPPER(expr)           a character expression in capitals (code page 1252)
-//   DTOS(datefield)       the date as "YYYYMMDD" (blank date: eight blanks)
+//   DTOS(datefield)       the date as "YYYYMMDD" (blank date: eight blanks;
+//                         TDbf writes "18991230", see sameAsOtherWriters)
 //   expr + expr           concatenation of character expressions
 // Field and function names are matched without regard to case. The key type
 // follows dBase: a lone N or F field gives a numeric key (12-byte BCD), a
@@ -34,12 +35,17 @@ class KeyExpression {
 
   // Writes the key of `record` (deletion flag first) to `out`, length() bytes.
   void evaluate(const uint8_t* record, uint8_t* out) const;
+  // True when the character key `stored` (read from an index) is the key
+  // `computed` by evaluate() in another writer's form: TDbf writes DTOS() of
+  // a blank date as "18991230" where we write eight blanks.
+  bool sameAsOtherWriters(const uint8_t* stored, const uint8_t* computed) const;
 
  private:
   struct Part {
     uint32_t offset = 0;  // in the record
     uint8_t length = 0;
     bool upper = false;
+    bool dtos = false;
   };
   std::string text_;
   char type_ = 'C';

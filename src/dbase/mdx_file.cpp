@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "error.h"
+#include "fault_hook.h"
 
 namespace dbase {
 namespace {
@@ -72,7 +73,17 @@ std::unique_ptr<MdxFile> MdxFile::open(const std::string& path, bool writable) {
   // A trailing partial page is not part of any block.
   f->image_.resize(f->image_.size() / kPageSize * kPageSize);
   f->leftDirty_ = f->image_[kDirtyMarkOffset] == kDirtyMark;
-  f->parse();
+  try {
+    f->parse();
+  } catch (const Error& e) {
+    if (!f->leftDirty_) throw;
+    // A file a writer did not finish: only the tag definitions are needed
+    // (the trees are rebuilt from the records), and they are unreadable.
+    std::string what = e.what();
+    if (what.rfind(path + ": ", 0) == 0) what.erase(0, path.size() + 2);
+    f->fail("the index was left half-written by a program that stopped while rewriting it (dirty mark set), and its "
+            "tag definitions cannot be read (" + what + "); rebuild it from the known tags (promenix-data reindex)");
+  }
   return f;
 }
 
@@ -87,7 +98,9 @@ void MdxFile::parse() {
   uint16_t tagCount = get16(h + 28);
   if (tagCount > kMaxTags) fail("the header claims " + std::to_string(tagCount) + " tags (at most 47 fit)");
   uint32_t declaredPages = get32(h + 32);
-  if (uint64_t(declaredPages) * kPageSize > image_.size())
+  // A file left dirty is rebuilt from the records: its page count and trees
+  // need not fit (a rewrite may have stopped with the file cut short).
+  if (uint64_t(declaredPages) * kPageSize > image_.size() && !leftDirty_)
     fail("the header says the index has " + std::to_string(declaredPages) + " pages but the file holds only " +
          std::to_string(pageCount()) + " (the file is truncated)");
   if (!isBlock(freeHead()) || freeCount() == 0 || freeCount() > pageCount()) dropFreeChain();
@@ -119,7 +132,7 @@ void MdxFile::parse() {
       fail(label + " has an invalid item length " + std::to_string(tag.itemLength));
     if (tag.maxKeys == 0 || 8u + uint32_t(tag.maxKeys) * tag.itemLength > blockBytes())
       fail(label + " has an invalid number of keys per node " + std::to_string(tag.maxKeys));
-    if (!isBlock(tag.rootPage))
+    if (!isBlock(tag.rootPage) && !leftDirty_)
       fail(label + ": its root page " + std::to_string(tag.rootPage) + " lies outside the file");
     if (tag.expression.empty()) fail(label + " has no key expression");
     tags_.push_back(std::move(tag));
@@ -349,8 +362,21 @@ void MdxFile::writeAll() {
   }
   markSet_ = markSynced_ = true;
   image_[kDirtyMarkOffset] = kDirtyMark;
-  if (::ftruncate(fd_, off_t(image_.size())) != 0) fail("cannot write the index: " + errnoText());
+  // Never shorter than the header (old or new) says while the image goes
+  // in: the file first grows to hold the new image, the image is written
+  // whole, and only then is a longer old file cut to the image's length. A
+  // crash part-way leaves a file whose header fits it and whose dirty mark
+  // makes the next open rebuild it.
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) fail("cannot write the index: " + errnoText());
+  const uint64_t before = uint64_t(st.st_size);
+  if (image_.size() > before && ::ftruncate(fd_, off_t(image_.size())) != 0)
+    fail("cannot write the index: " + errnoText());
+  if (!created) faultPoint("mdx:rewrite-begin");
   writeBytes(0, image_.data(), image_.size());
+  if (!created) faultPoint("mdx:rewrite-written");
+  if (before > image_.size() && ::ftruncate(fd_, off_t(image_.size())) != 0)
+    fail("cannot write the index: " + errnoText());
   clearDirty();
   headerDirty_ = false;
 }

@@ -74,7 +74,10 @@ class MdxFile {
   static constexpr size_t kMaxDirtyBlocks = 16384;
 
   // Reads the whole file and checks the header, the tag table and the tag
-  // headers (not the trees). Throws Error naming the file on any fault.
+  // headers (not the trees). Throws Error naming the file on any fault. A
+  // file with the dirty mark set opens even when its header counts more
+  // pages than it holds or a root lies outside it (its trees are not used);
+  // only unreadable tag definitions fail then.
   static std::unique_ptr<MdxFile> open(const std::string& path, bool writable);
   // A new file in memory, nothing written yet: header and one header block per
   // tag (root pages still 0). `tags` need name, options, keyType, keyLength
@@ -142,7 +145,9 @@ class MdxFile {
   // half-way) nothing is written and the mark stays.
   void flush(bool keepMark = false);
   // Replaces the file's whole content with the image (create, rebuild); the
-  // file keeps the dirty mark until the next flush().
+  // file keeps the dirty mark until the next flush(). In place, the mark is
+  // made durable first, and the file is never shorter than its header says:
+  // it grows first, the image goes in whole, a longer old file is cut last.
   void writeAll();
   // Takes over the content of `other` (a fresh file), keeping this file's
   // handle, so that locks held on it stay; then writeAll().

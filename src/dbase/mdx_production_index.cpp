@@ -448,6 +448,7 @@ void MdxProductionIndex::checkTag(size_t t, RecordSource& rows, std::vector<bool
   // (12.34 may be stored as 12.339999999999999): such keys count as equal.
   auto sameKey = [&](const uint8_t* stored, const uint8_t* fresh) {
     if (order.compareKeys(stored, fresh) == 0) return true;
+    if (tag.expression.sameAsOtherWriters(stored, fresh)) return true;  // TDbf's blank DTOS() key
     if (order.type() != 'N') return false;
     double a = bcd::toDouble(stored), b = bcd::toDouble(fresh);
     return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b));

@@ -78,6 +78,7 @@ class MdxProductionIndex final : public ProductionIndex {
   void rebuild(RecordSource& rows) override;
   void flush() override;
   bool wasLeftDirty() const override { return leftDirty_; }
+  bool staleOnDisk() const override { return stale_ != nullptr; }
   void prepareChange() override;
   ~MdxProductionIndex() override;
   std::vector<std::string> check(RecordSource& rows) const override;

@@ -1,7 +1,9 @@
 #include "memo_file.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "error.h"
@@ -21,6 +23,13 @@ constexpr uint8_t kSignature[4] = {0xFF, 0xFF, 0x08, 0x00};
 
 MemoFile::MemoFile(const std::string& path, bool writable, bool dbase3)
     : file_(path, writable ? PosixFile::Mode::ReadWrite : PosixFile::Mode::ReadOnly), dbase3_(dbase3) {
+  readHeader();
+}
+
+MemoFile::MemoFile(PosixFile file, bool dbase3) : file_(std::move(file)), dbase3_(dbase3) { readHeader(); }
+
+void MemoFile::readHeader() {
+  const std::string& path = file_.path();
   size_ = file_.size();
   if (size_ < 24) throw Error(path, "damaged memo file: too short for a memo header");
   uint8_t h[24];
@@ -96,7 +105,15 @@ std::string MemoFile::problemAt(uint32_t block) const {
   uint64_t at = uint64_t(block) * blockSize_;
   if (at + 8 > size_) return "memo block " + std::to_string(block) + " is cut off";
   readBytes(at, h, 8);
-  if (std::memcmp(h, kSignature, 2) != 0) return "";  // text without a block header: read as dBase III
+  // Every memo of a dBase IV table starts with the block mark. A block
+  // without it is not read as dBase III text: that text would run to the
+  // next 1A 1A or the end of the file, over other rows' memos.
+  if (std::memcmp(h, kSignature, 2) != 0) {
+    char first[40];
+    std::snprintf(first, sizeof first, "%02X %02X %02X %02X", h[0], h[1], h[2], h[3]);
+    return "memo block " + std::to_string(block) + " does not start with the dBase IV block mark FF FF (it begins " +
+           first + ")";
+  }
   uint32_t len = le32(h + 4);
   if (len < 8 || at + len > size_)
     return "memo at block " + std::to_string(block) + " claims " + std::to_string(len) +
@@ -112,17 +129,16 @@ std::string MemoFile::read(uint32_t block) const {
   if (!dbase3_) {
     uint8_t h[8];
     readBytes(at, h, 8);  // problemAt read it already: served from the window
-    if (std::memcmp(h, kSignature, 2) == 0) {
-      uint32_t len = le32(h + 4);
-      uint32_t textOffset = uint32_t(h[2] | (h[3] << 8));
-      if (textOffset < 8 || textOffset > len) textOffset = 8;
-      // Most memos fit the window the header was read with: one copy.
-      if (at >= windowAt_ && at + len <= windowAt_ + window_.size())
-        return std::string(window_.data() + (at - windowAt_) + textOffset, len - textOffset);
-      std::string text(len - textOffset, '\0');
-      readBytes(at + textOffset, text.data(), text.size());
-      return text;
-    }
+    // problemAt checked the block mark.
+    uint32_t len = le32(h + 4);
+    uint32_t textOffset = uint32_t(h[2] | (h[3] << 8));
+    if (textOffset < 8 || textOffset > len) textOffset = 8;
+    // Most memos fit the window the header was read with: one copy.
+    if (at >= windowAt_ && at + len <= windowAt_ + window_.size())
+      return std::string(window_.data() + (at - windowAt_) + textOffset, len - textOffset);
+    std::string text(len - textOffset, '\0');
+    readBytes(at + textOffset, text.data(), text.size());
+    return text;
   }
   // dBase III layout: the text runs to the first 1A 1A (or the end of file).
   std::string text;

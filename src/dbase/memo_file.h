@@ -6,6 +6,9 @@
 //           it fills ceil(length / block size) consecutive blocks, the last
 //           one padded with blanks.
 //   dBase III memo: the text right at the block start, ended by 1A 1A.
+// In a dBase IV memo file every memo must start with the block mark: a block
+// without it is reported as damage (problemAt, read), never read as dBase
+// III text, which would run on over the memos behind it.
 // A record's memo field holds the number of the memo's first block.
 //
 // Writing (dBase IV layout): a text that fits in the blocks the memo already
@@ -29,6 +32,9 @@ class MemoFile {
   // Opens an existing memo file; checks the header. `dbase3` selects the
   // dBase III layout (table version 0x83).
   MemoFile(const std::string& path, bool writable, bool dbase3);
+  // The same over a file the caller has open (a pack's new memo file, whose
+  // byte-range locks must not be dropped by closing another handle).
+  MemoFile(PosixFile file, bool dbase3);
   // Writes a new empty memo file (one header block) at `path`.
   static void create(const std::string& path, PosixFile::Mode mode, uint16_t blockSize = 512);
   // The bytes of a header block with next-free block `nextFree`.
@@ -41,7 +47,8 @@ class MemoFile {
   PosixFile& file() { return file_; }
 
   // Text of the memo starting at `block`; throws dbase::Error naming the file
-  // when the block lies outside the file or its length runs past the end.
+  // when the block lies outside the file, lacks the dBase IV block mark or
+  // its length runs past the end.
   std::string read(uint32_t block) const;
   // Appends to `out` the memo at `block` as encode() writes it, copying a
   // dBase IV memo's blocks without building its text (pack copies tens of
@@ -60,6 +67,7 @@ class MemoFile {
   void setReadAhead(size_t bytes) { readAhead_ = bytes; }
 
  private:
+  void readHeader();
   uint64_t blocksInFile() const { return (size_ + blockSize_ - 1) / blockSize_; }
   uint32_t append(std::string_view text);
   void readBytes(uint64_t at, void* buf, size_t n) const;

@@ -101,6 +101,9 @@ class ProductionIndex {
   // True when the file carried the dirty mark when this index opened it (see
   // above): its trees were not trusted and the orders come from the records.
   virtual bool wasLeftDirty() const { return false; }
+  // True while the file on disk is still the one found dirty (not yet
+  // rewritten from the records by a change or rebuild()).
+  virtual bool staleOnDisk() const { return false; }
   // Sets the dirty mark on disk now (one small write, only when it is not set
   // yet). Called before the record layer writes a record it will then report
   // through insert/update/remove, it closes the window in which a crash

@@ -1,5 +1,6 @@
 #include "shared_table.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "fault_hook.h"
 #include "field_value.h"
+#include "key_expression.h"
 #include "table_impl.h"
 
 namespace dbase {
@@ -21,6 +23,7 @@ constexpr uint64_t kTableLockStart = 1147483647, kTableLockLength = 1000000001;
 constexpr uint64_t kMemoLockLength = 512;
 constexpr const char* kMarkerHead = "promenix pack\n";
 constexpr const char* kMarkerEnd = "end\n";
+constexpr const char* kMarkerVersion = "\nversion ";  // the sealed .dbf's version byte, in decimal
 
 std::map<std::string, std::weak_ptr<SharedTable>>& registry() {
   static std::map<std::string, std::weak_ptr<SharedTable>> r;
@@ -81,16 +84,25 @@ void recoverInterruptedPack(const std::string& folder, const std::string& stem, 
   std::string marker = siblingName(folder, stem, extCase, "ok", true);
   if (!fileExists(marker)) return;
   std::string dbf = siblingName(folder, stem, extCase, "dbf", false);
-  PosixFile guard;
-  if (fileExists(dbf)) {
-    guard = PosixFile(dbf, ::access(dbf.c_str(), W_OK) == 0 ? PosixFile::Mode::ReadWrite : PosixFile::Mode::ReadOnly);
-    if (!guard.lockWhole(true))
+  std::string copyDbf = siblingName(folder, stem, extCase, "dbf", true);
+  // A packer alive holds LOCK_EX on the .dbf and on its copy (which it may
+  // already have renamed to the .dbf): both locks are taken, so that no
+  // second process recovers at the same time either.
+  PosixFile guard, copyGuard;
+  auto lockExclusive = [&](PosixFile& f, const std::string& path) {
+    if (!fileExists(path)) return;
+    f = PosixFile(path, ::access(path.c_str(), W_OK) == 0 ? PosixFile::Mode::ReadWrite : PosixFile::Mode::ReadOnly);
+    if (!f.lockWhole(true))
       throw Error(dbf, "the table is being reorganised by another program; try again in a moment");
-  }
+  };
+  lockExclusive(guard, dbf);
+  lockExclusive(copyGuard, copyDbf);
   std::string content = readSmallFile(marker);
   bool complete = content.rfind(kMarkerHead, 0) == 0 && content.size() >= std::strlen(kMarkerEnd) &&
                   content.compare(content.size() - std::strlen(kMarkerEnd), std::string::npos, kMarkerEnd) == 0;
-  const char* exts[] = {"dbt", "mdx", "dbf"};
+  // The .dbf first: the order of the swap (see LOCKING.md); markers of
+  // earlier versions listed the same files.
+  const char* exts[] = {"dbf", "dbt", "mdx"};
   for (const char* ext : exts) {
     std::string copy = siblingName(folder, stem, extCase, ext, true);
     if (!fileExists(copy)) continue;
@@ -100,6 +112,18 @@ void recoverInterruptedPack(const std::string& folder, const std::string& stem, 
       renameFile(copy, siblingName(folder, stem, extCase, ext, false));
     else
       removeFile(copy);
+  }
+  // The new .dbf was written sealed (version byte 0, which other programs
+  // refuse); its version byte goes in once every file is in place.
+  if (size_t at = content.find(kMarkerVersion); complete && at != std::string::npos && fileExists(dbf)) {
+    const uint8_t version = uint8_t(std::strtoul(content.c_str() + at + std::strlen(kMarkerVersion), nullptr, 10));
+    PosixFile table(dbf, PosixFile::Mode::ReadWrite);
+    uint8_t now = 0xFF;
+    table.readAt(0, &now, 1);
+    if (now == 0 && version != 0) {
+      table.writeAt(0, &version, 1);
+      table.sync();
+    }
   }
   syncFolder(folder);
   removeFile(marker);
@@ -119,7 +143,9 @@ std::shared_ptr<SharedTable> SharedTable::acquire(const std::string& folder, con
 
   auto& reg = registry();
   if (auto it = reg.find(key); it != reg.end()) {
-    if (auto open = it->second.lock()) {
+    // A table closed after a failed pack is left to its cursors; a new open
+    // reads the files afresh.
+    if (auto open = it->second.lock(); open && open->usable()) {
       if (exclusive) throw Error(path, "the table is in use by another window; it cannot be opened exclusively");
       if (open->exclusive_) throw Error(path, "the table is open exclusively in another window");
       if (writable && !open->dbf_.writable()) throw Error(path, "the file is write-protected; it can only be read");
@@ -130,25 +156,51 @@ std::shared_ptr<SharedTable> SharedTable::acquire(const std::string& folder, con
   table->key_ = key;
   table->load(exclusive);
   if (writable && !table->dbf_.writable()) throw Error(path, "the file is write-protected; it can only be read");
+  if (writable) table->removeLeftoverCopies();
   reg[key] = table;
   return table;
 }
 
-void SharedTable::load(bool exclusive, RecordBytes* written, std::unique_ptr<ProductionIndex> index) {
-  recoverInterruptedPack(folder_, stem_, extCase_);
-  bool canWrite = ::access(dbfPath_.c_str(), W_OK) == 0;
-  PosixFile f(dbfPath_, canWrite ? PosixFile::Mode::ReadWrite : PosixFile::Mode::ReadOnly);
-  if (!f.lockWhole(exclusive))
-    throw Error(dbfPath_, exclusive ? "the table is in use by another program; it cannot be opened exclusively"
-                                    : "the table is open exclusively in another program");
+void SharedTable::removeLeftoverCopies() {
+  // Holding the table's lock, no pack or index rebuild of another process
+  // is at work (each holds LOCK_EX throughout); a marker would have been
+  // dealt with by the open.
+  if (fileExists(sibling("ok", true))) return;
+  for (const char* ext : {"dbf", "dbt", "mdx"}) {
+    try {
+      removeFile(sibling(ext, true));
+    } catch (const Error&) {
+      // Only space is lost; check() reports the file.
+    }
+  }
+}
+
+void SharedTable::load(bool exclusive, Reload* next) {
+  PosixFile f;
+  if (next) {
+    // The pack's new .dbf, held LOCK_EX since it was created: no other
+    // program can have locked it in between. A shared table goes back to
+    // LOCK_SH (its writer locks were taken on the new files before the swap).
+    f = std::move(next->dbf);
+    if (!exclusive && !f.lockWhole(false))
+      throw Error(dbfPath_, "another program took the table at the moment it was reopened");
+  } else {
+    recoverInterruptedPack(folder_, stem_, extCase_);
+    bool canWrite = ::access(dbfPath_.c_str(), W_OK) == 0;
+    f = PosixFile(dbfPath_, canWrite ? PosixFile::Mode::ReadWrite : PosixFile::Mode::ReadOnly);
+    if (!f.lockWhole(exclusive))
+      throw Error(dbfPath_, exclusive ? "the table is in use by another program; it cannot be opened exclusively"
+                                      : "the table is open exclusively in another program");
+  }
+  const bool canWrite = f.writable();
   Schema schema;
   DbfHeader header = readDbfHeader(f, schema);
   // Room for appends: growing a table of many megabytes by doubling would
   // copy all of it at some append.
   const size_t bytes = size_t(header.recordCount) * header.recordLength;
   RecordBytes data;
-  if (written && written->size() == bytes) {
-    data = std::move(*written);  // the records just written (pack): no need to read them back
+  if (next && next->written && next->written->size() == bytes) {
+    data = std::move(*next->written);  // the records just written (pack): no need to read them back
   } else {
     data.reserve((size_t(header.recordCount) + std::max<size_t>(header.recordCount / 8, 1024)) * header.recordLength);
     data.resize(bytes);
@@ -157,8 +209,12 @@ void SharedTable::load(bool exclusive, RecordBytes* written, std::unique_ptr<Pro
   std::unique_ptr<MemoFile> memo;
   if (schema.hasMemo()) {
     std::string dbt = sibling("dbt");
-    if (!fileExists(dbt)) throw Error(dbt, "memo file not found");
-    memo = std::make_unique<MemoFile>(dbt, canWrite && ::access(dbt.c_str(), W_OK) == 0, header.dbase3Memo());
+    if (next && next->dbt.isOpen()) {
+      memo = std::make_unique<MemoFile>(std::move(next->dbt), header.dbase3Memo());
+    } else {
+      if (!fileExists(dbt)) throw Error(dbt, "memo file not found");
+      memo = std::make_unique<MemoFile>(dbt, canWrite && ::access(dbt.c_str(), W_OK) == 0, header.dbase3Memo());
+    }
   }
   dbf_ = std::move(f);
   header_ = header;
@@ -173,17 +229,23 @@ void SharedTable::load(bool exclusive, RecordBytes* written, std::unique_ptr<Pro
   live_.assign(live);
   index_.reset();
   std::string mdx = sibling("mdx");
-  if (index)
-    index_ = std::move(index);
+  if (next && next->index)
+    index_ = std::move(next->index);
   else if (header_.mdxFlag != 0 && fileExists(mdx))
     index_ = ProductionIndex::open(mdx, schema_, *this, dbf_.writable() && ::access(mdx.c_str(), W_OK) == 0);
   // An index left dirty by a crash shows orders computed from the records;
-  // holding the table alone, rewrite its trees now rather than at the first
-  // change. A shared open leaves that to the first change: another process
-  // may be reading the file.
-  if (index_ && index_->wasLeftDirty() && exclusive && dbf_.writable() && ::access(mdx.c_str(), W_OK) == 0) {
-    index_->rebuild(*this);
-    index_->flush();
+  // holding the table alone, replace the file now (by a complete copy
+  // renamed over it) rather than at the first change. A shared open leaves
+  // that to the first change: another process may be reading the file.
+  if (index_ && index_->staleOnDisk() && exclusive && dbf_.writable() && ::access(mdx.c_str(), W_OK) == 0) {
+    std::vector<TagDef> defs;
+    std::vector<std::vector<uint32_t>> presumed;
+    for (size_t t = 0; t < index_->tagCount(); ++t) {
+      defs.push_back(index_->tag(t));
+      presumed.push_back(index_->liveOrder(t));
+    }
+    std::unique_ptr<ProductionIndex> fresh = writeIndexCopy(defs, presumed);
+    index_ = std::move(fresh);
   }
   ++generation_;
 }
@@ -250,9 +312,17 @@ uint32_t SharedTable::memoBlockOf(const Field& f, const uint8_t* record) const {
   return block;
 }
 
-std::string SharedTable::memoText(const Field& f, const uint8_t* record) const {
-  uint32_t block = memoBlockOf(f, record);
-  return block == 0 ? std::string() : memo_->read(block);
+std::string SharedTable::memoText(const Field& f, const uint8_t* record, uint32_t recno) const {
+  try {
+    uint32_t block = memoBlockOf(f, record);
+    return block == 0 ? std::string() : memo_->read(block);
+  } catch (const Error& e) {
+    if (recno == 0) throw;
+    // The message names the file; the caller needs the row too.
+    std::string what = e.what();
+    if (!e.file().empty() && what.rfind(e.file() + ": ", 0) == 0) what.erase(0, e.file().size() + 2);
+    throw Error(e.file(), "record " + std::to_string(recno) + " field " + f.name + ": " + what);
+  }
 }
 
 // ---- Changes -----------------------------------------------------------------
@@ -292,6 +362,7 @@ bool SharedTable::memoBlockShared(uint32_t block) {
 
 uint32_t SharedTable::appendRecord(std::vector<uint8_t>& record, const std::map<int, std::string>& memos,
                                    Table* origin) {
+  requireUsable();
   if (header_.recordCount == 0xFFFFFFFEu) throw Error(dbfPath_, "the table is full");
   record[0] = ' ';
   writeMemos(nullptr, record, memos);
@@ -316,6 +387,7 @@ uint32_t SharedTable::appendRecord(std::vector<uint8_t>& record, const std::map<
 
 void SharedTable::updateRecord(uint32_t recno, std::vector<uint8_t>& record, const std::map<int, std::string>& memos,
                                Table* origin) {
+  requireUsable();
   if (!isLive(recno)) throw Error(dbfPath_, "the row was deleted in another window; the change was not stored");
   std::vector<uint8_t> old(rec(recno), rec(recno) + schema_.recordLength);
   record[0] = ' ';
@@ -332,6 +404,7 @@ void SharedTable::updateRecord(uint32_t recno, std::vector<uint8_t>& record, con
 }
 
 void SharedTable::deleteRecord(uint32_t recno, Table* origin) {
+  requireUsable();
   if (!isLive(recno)) return;
   std::vector<Table*> moved;
   for (Table* c : cursors_)
@@ -382,33 +455,40 @@ void SharedTable::releaseAlone(bool exclusive) {
 }
 
 void SharedTable::pack(Table* origin, bool keepRows) {
+  requireUsable();
   requireAlone(origin, keepRows ? "Packing" : "Emptying");
   const bool exclusive = exclusive_;
+  const bool writerLock = writerLock_;
   const std::string copyDbf = sibling("dbf", true), copyDbt = sibling("dbt", true), copyMdx = sibling("mdx", true);
   const std::string marker = sibling("ok", true);
+  const std::string dbt = sibling("dbt"), mdx = sibling("mdx");
   const bool hasMemo = memo_ != nullptr;
   const bool hasIndex = index_ != nullptr;
+  const uint8_t version = header_.version;
   auto dropCopies = [&] {
     for (const std::string* p : {&copyDbf, &copyDbt, &copyMdx, &marker}) removeFile(*p);
   };
   RecordBytes data;  // the new records, kept to serve the table after the swap
-  std::vector<uint32_t> newRecno;             // per old record: its number in the copy, 0 if dropped
-  std::unique_ptr<ProductionIndex> newIndex;  // the copy's index, kept open to serve after the swap
+  std::vector<uint32_t> newRecno;  // per old record: its number in the copy, 0 if dropped
+  Reload next;                     // the new files, kept open (and locked) to serve after the swap
+  std::unique_ptr<ProductionIndex> newIndex;
   try {
+    // The old index made consistent on disk first: a crash during the
+    // copy then leaves the old table whole, index included.
+    if (index_) index_->flush();
     dropCopies();
     // 1. The complete working copy: records, memos, index.
     uint32_t count = 0;
     // The new memo file is written as it grows, a megabyte at a time.
     const uint32_t blockSize = hasMemo ? memo_->blockSize() : 512;
-    PosixFile memoOut;
     std::string memoBytes = MemoFile::headerBlock(1, blockSize);
     uint64_t memoWritten = 0;
     auto writeMemoBytes = [&] {
-      memoOut.writeAt(memoWritten, memoBytes.data(), memoBytes.size());
+      next.dbt.writeAt(memoWritten, memoBytes.data(), memoBytes.size());
       memoWritten += memoBytes.size();
       memoBytes.clear();
     };
-    if (hasMemo) memoOut = PosixFile(copyDbt, PosixFile::Mode::CreateNew);
+    if (hasMemo) next.dbt = PosixFile(copyDbt, PosixFile::Mode::CreateNew);
     if (keepRows) {
       if (hasMemo) memo_->setReadAhead(1u << 20);
       data.reserve((live_.size() + std::max<size_t>(live_.size() / 8, 1024)) * schema_.recordLength);
@@ -426,7 +506,18 @@ void SharedTable::pack(Table* origin, bool keepRows) {
           uint64_t block = (memoWritten + memoBytes.size()) / blockSize;
           if (block > 0x7FFFFFFF) throw Error(copyDbt, "the memo file would be too large");
           const uint32_t source = memoBlockOf(f, src);
-          if (source == 0 || memo_->copyEncoded(source, memoBytes) == 0) {
+          size_t copied = 0;
+          try {
+            copied = source == 0 ? 0 : memo_->copyEncoded(source, memoBytes);
+          } catch (const Error& e) {
+            // A damaged memo is not carried into the packed table (its
+            // bytes would be read on as text, or lost): the pack stops here.
+            std::string what = e.what();
+            if (what.rfind(e.file() + ": ", 0) == 0) what.erase(0, e.file().size() + 2);
+            throw Error(e.file(), "record " + std::to_string(r) + " field " + f.name + ": " + what +
+                                      "; the table was not packed (give the row a new memo text or clear it first)");
+          }
+          if (copied == 0) {
             storeBlank(f, data.data() + at);
             continue;
           }
@@ -439,22 +530,28 @@ void SharedTable::pack(Table* origin, bool keepRows) {
     if (hasMemo) {
       writeMemoBytes();
       std::string head = MemoFile::headerBlock(uint32_t(memoWritten / blockSize), blockSize);
-      memoOut.writeAt(0, head.data(), 4);
-      memoOut.sync();
-      memoOut.close();
+      next.dbt.writeAt(0, head.data(), 4);
+      next.dbt.sync();
+      memo_->setReadAhead(0);
     }
     faultPoint("pack:copy-dbt");
     DbfHeader h = header_;
     h.recordCount = count;
     h.mdxFlag = hasIndex ? 1 : 0;
     {
-      PosixFile out(copyDbf, PosixFile::Mode::CreateNew);
+      // Locked LOCK_EX from its creation until the table is reloaded from it,
+      // so that no other program can open or lock it on the way.
+      next.dbf = PosixFile(copyDbf, PosixFile::Mode::CreateNew);
+      if (!next.dbf.lockWhole(true)) throw Error(copyDbf, "another program holds the working copy");
       std::string head = buildDbfHeader(h, schema_);
-      out.writeAt(0, head.data(), head.size());
+      // Sealed: version byte 0, which every reader refuses, until the .dbt
+      // and .mdx are in place too (see LOCKING.md).
+      head[0] = '\0';
+      next.dbf.writeAt(0, head.data(), head.size());
       data.push_back(0x1A);
-      out.writeAt(head.size(), data.data(), data.size());
+      next.dbf.writeAt(head.size(), data.data(), data.size());
       data.pop_back();
-      out.sync();
+      next.dbf.sync();
     }
     faultPoint("pack:copy-dbf");
     if (hasIndex) {
@@ -473,11 +570,19 @@ void SharedTable::pack(Table* origin, bool keepRows) {
       newIndex->flush();
     }
     faultPoint("pack:copy-mdx");
+    // A shared table keeps other writers out after the swap too: the locks
+    // go on the new files now, while no other program can have them.
+    if (writerLock) {
+      if (!next.dbf.lockRange(kTableLockStart, kTableLockLength, true) ||
+          (hasMemo && !next.dbt.lockRange(0, kMemoLockLength, true)))
+        throw Error(copyDbf, "another program holds a lock on the working copy");
+    }
     // 2. The marker: from here on the copy replaces the table, even after a crash.
     std::string content = kMarkerHead;
+    content += "dbf\n";
     if (hasMemo) content += "dbt\n";
     if (hasIndex) content += "mdx\n";
-    content += "dbf\n";
+    content += std::string(kMarkerVersion + 1) + std::to_string(h.version) + "\n";
     content += kMarkerEnd;
     syncFolder(folder_);
     writeWholeFile(marker, content);
@@ -492,68 +597,123 @@ void SharedTable::pack(Table* origin, bool keepRows) {
     releaseAlone(exclusive);
     throw;
   }
-  // 3. The swap. Our lock on the old .dbf stays until the new one is locked.
-  index_.reset();
-  memo_.reset();
-  if (hasMemo) {
-    renameFile(copyDbt, sibling("dbt"));
-    faultPoint("pack:rename-dbt");
+  // 3. The swap: renames only, the old files still open (closing them would
+  // free their blocks inside the renames), the sealed .dbf first. Until the
+  // version byte is written, every reader refuses the table.
+  auto failed = [&](const std::string& stage, const char* detail) {
+    const std::string why = stage + " (" + detail + "); the table was closed: open it again, which completes the pack";
+    closeAfterFailure(why);
+    return Error(dbfPath_, why);
+  };
+  try {
+    renameFile(copyDbf, dbfPath_);
+    faultPoint("pack:rename-dbf");
+    if (hasMemo) {
+      renameFile(copyDbt, dbt);
+      faultPoint("pack:rename-dbt");
+    }
+    if (hasIndex) {
+      renameFile(copyMdx, mdx);
+      faultPoint("pack:rename-mdx");
+    }
+    next.dbf.writeAt(0, &version, 1);
+    faultPoint("pack:unsealed");
+    next.dbf.sync();
+    syncFolder(folder_);
+    removeFile(marker);
+    syncFolder(folder_);
+    faultPoint("pack:done");
+  } catch (const std::exception& e) {
+    throw failed("the files of the packed table could not all be put in place", e.what());
+  } catch (...) {
+    throw failed("the files of the packed table could not all be put in place", "stopped");
   }
-  if (hasIndex) {
-    renameFile(copyMdx, sibling("mdx"));
-    faultPoint("pack:rename-mdx");
+  // 4. The table goes on with the files just written; the old ones are closed now.
+  try {
+    faultPoint("pack:reload");
+    index_.reset();
+    memo_.reset();
+    if (newIndex) newIndex->renamed(mdx);
+    next.written = &data;
+    next.index = std::move(newIndex);
+    load(exclusive, &next);
+    writerLock_ = writerLock;  // taken on the new files before the swap
+  } catch (const std::exception& e) {
+    throw failed("the table was packed, but it could not be opened again", e.what());
+  } catch (...) {
+    throw failed("the table was packed, but it could not be opened again", "stopped");
   }
-  renameFile(copyDbf, dbfPath_);
-  faultPoint("pack:rename-dbf");
-  syncFolder(folder_);
-  removeFile(marker);
-  syncFolder(folder_);
-  faultPoint("pack:done");
-  dropCopies();
-  writerLock_ = false;  // it was held on the old file
-  if (newIndex) newIndex->renamed(sibling("mdx"));
-  load(exclusive, &data, std::move(newIndex));
-  if (writers_ > 0 && !exclusive) takeWriterLock();
   notify(Change::TableReset, origin);
 }
 
+std::unique_ptr<ProductionIndex> SharedTable::writeIndexCopy(const std::vector<TagDef>& defs,
+                                                             const std::vector<std::vector<uint32_t>>& presumed) {
+  const std::string mdx = sibling("mdx"), copy = sibling("mdx", true);
+  std::unique_ptr<ProductionIndex> fresh;
+  try {
+    removeFile(copy);
+    fresh = ProductionIndex::create(copy, schema_, defs, *this, stem_, presumed);
+    fresh->flush();
+    faultPoint("reindex:copy-mdx");
+  } catch (const Error& e) {
+    fresh.reset();
+    try {
+      removeFile(copy);
+    } catch (...) {
+    }
+    // The copy is a working file: the message names the index it stands for.
+    if (e.file() != copy) throw;
+    std::string what = e.what();
+    what.erase(0, copy.size() + 2);
+    throw Error(mdx, what);
+  }
+  renameFile(copy, mdx);
+  fresh->renamed(mdx);
+  faultPoint("reindex:rename-mdx");
+  syncFolder(folder_);
+  return fresh;
+}
+
 void SharedTable::rebuildTags(std::vector<TagDef> defs, Table* origin) {
+  requireUsable();
   std::string mdx = sibling("mdx");
   if (defs.empty()) {
     if (!index_) throw Error(mdx, "no index and no tag definitions to build one from");
     for (size_t t = 0; t < index_->tagCount(); ++t) defs.push_back(index_->tag(t));
   }
+  // Definitions that do not fit the table's fields fail before anything is touched.
+  for (const TagDef& d : defs) {
+    try {
+      KeyExpression::compile(d.expression, schema_);
+    } catch (const Error& e) {
+      throw Error(dbfPath_, "tag " + d.name + ": " + e.what());
+    }
+  }
   requireAlone(origin, "Rebuilding the index");
   const bool exclusive = exclusive_;
-  // Same tags in a file we may write: rewritten in place.
-  bool sameTags = index_ && index_->tagCount() == defs.size() && ::access(mdx.c_str(), W_OK) == 0;
-  for (size_t t = 0; sameTags && t < defs.size(); ++t) {
-    const TagDef& now = index_->tag(t);
-    sameTags = now.name == defs[t].name && now.expression == defs[t].expression && now.descending == defs[t].descending;
-  }
   try {
-    if (sameTags) {
-      // The index file is rewritten in place under its dirty mark: a crash
-      // part-way leaves a file the next open rebuilds from the records.
-      index_->rebuild(*this);
+    // A complete new file, renamed over the old one: a crash at any point
+    // leaves the old index or the new one whole (see LOCKING.md). Each
+    // order the index shows now is handed to the build, which keeps it when
+    // it proves right instead of sorting again.
+    std::vector<std::vector<uint32_t>> presumed(defs.size());
+    if (index_) {
       index_->flush();
-    } else {
-      // New definitions: a complete new file replaces the old one.
-      std::string copy = sibling("mdx", true);
-      removeFile(copy);
-      std::unique_ptr<ProductionIndex> fresh = ProductionIndex::create(copy, schema_, defs, *this, stem_);
-      fresh->flush();
-      index_.reset();
-      renameFile(copy, mdx);
-      fresh->renamed(mdx);
-      syncFolder(folder_);
-      if (header_.mdxFlag != 1) {
-        const uint8_t one = 1;
-        dbf_.writeAt(28, &one, 1);
-        dbf_.sync();
-        header_.mdxFlag = 1;
+      for (size_t i = 0; i < defs.size(); ++i) {
+        int t = index_->findTag(defs[i].name);
+        if (t < 0) continue;
+        const TagDef& now = index_->tag(size_t(t));
+        if (now.expression == defs[i].expression && now.descending == defs[i].descending)
+          presumed[i] = index_->liveOrder(size_t(t));
       }
-      index_ = std::move(fresh);
+    }
+    std::unique_ptr<ProductionIndex> fresh = writeIndexCopy(defs, presumed);
+    index_ = std::move(fresh);  // the old file is closed after the rename
+    if (header_.mdxFlag != 1) {
+      const uint8_t one = 1;
+      dbf_.writeAt(28, &one, 1);
+      dbf_.sync();
+      header_.mdxFlag = 1;
     }
   } catch (...) {
     releaseAlone(exclusive);
@@ -564,6 +724,27 @@ void SharedTable::rebuildTags(std::vector<TagDef> defs, Table* origin) {
   notify(Change::TableReset, origin);
 }
 
+void SharedTable::requireUsable() const {
+  if (!unusable_.empty()) throw Error(dbfPath_, unusable_);
+}
+
+void SharedTable::closeAfterFailure(const std::string& why) {
+  unusable_ = why;
+  // Nothing is written any more: the old index's pending pages belong to a
+  // file that has been replaced (or will be, by the next open).
+  index_.reset();
+  memo_.reset();
+  dbf_.close();
+  data_ = RecordBytes();
+  live_.clear();
+  header_.recordCount = 0;
+  writerLock_ = false;
+  memoRefs_.clear();
+  memoRefsBuilt_ = false;
+  ++generation_;
+  notify(Change::TableReset, nullptr);
+}
+
 void SharedTable::flush() {
   dbf_.sync();
   if (memo_) memo_->sync();
@@ -572,7 +753,25 @@ void SharedTable::flush() {
 
 std::vector<std::string> SharedTable::check() {
   std::vector<std::string> problems;
-  if (index_) problems = index_->check(*this);
+  if (!unusable_.empty()) return {unusable_};
+  auto fileName = [](const std::string& path) { return path.substr(path.find_last_of('/') + 1); };
+  if (index_) {
+    if (index_->staleOnDisk())
+      problems.push_back(fileName(sibling("mdx")) +
+                         ": the index was left unfinished by a program that stopped while changing it (dirty mark "
+                         "set); its trees are not used, and the next exclusive open or reindex rewrites it");
+    for (std::string& p : index_->check(*this)) problems.push_back(std::move(p));
+  }
+  // Working copies of a pack or index rebuild that was killed (without a
+  // marker, which the open would have acted on): partial, only taking space.
+  for (const char* ext : {"dbf", "dbt", "mdx"}) {
+    std::string copy = sibling(ext, true);
+    struct stat st {};
+    if (::stat(copy.c_str(), &st) == 0)
+      problems.push_back(fileName(copy) + ": leftover working copy (" + std::to_string(st.st_size) +
+                         " bytes) of an interrupted pack or index rebuild; the next pack or writing open deletes it");
+  }
+  const std::string dbtName = memo_ ? fileName(memo_->path()) : std::string();
   std::unordered_map<uint32_t, uint32_t> firstUser;  // memo block -> record
   for (uint32_t r = 1; r <= header_.recordCount; ++r) {
     if (!isLive(r)) continue;
@@ -586,7 +785,7 @@ std::vector<std::string> SharedTable::check() {
         problems.push_back(where + "points to a memo but there is no memo file");
       else if (block != 0) {
         std::string p = memo_->problemAt(block);
-        if (!p.empty()) problems.push_back(where + p);
+        if (!p.empty()) problems.push_back(where + dbtName + ": " + p);
         auto [it, fresh] = firstUser.emplace(block, r);
         if (!fresh)
           problems.push_back(where + "shares memo block " + std::to_string(block) + " with record " +

@@ -70,7 +70,9 @@ class SharedTable final : public RecordSource {
   uint32_t orderAt(int tag, size_t pos) const { return tag < 0 ? live_.at(pos) : index_->recnoAt(size_t(tag), pos); }
   size_t orderPos(int tag, uint32_t recno) const;
 
-  std::string memoText(const Field& f, const uint8_t* record) const;
+  // The memo text of field `f` of `record`; a damaged memo throws an Error
+  // naming the memo file and, when `recno` is given, the record and field.
+  std::string memoText(const Field& f, const uint8_t* record, uint32_t recno = 0) const;
   // The memo block `record` names in memo field `f` (0: none); throws when
   // the field is damaged or the table has no memo file.
   uint32_t memoBlockOf(const Field& f, const uint8_t* record) const;
@@ -84,14 +86,38 @@ class SharedTable final : public RecordSource {
   void rebuildTags(std::vector<TagDef> defs, Table* origin);
   void flush();
   std::vector<std::string> check();
+  // False after a pack whose swap or reload failed: the files are closed, the
+  // table shows no rows and refuses every change (see closeAfterFailure).
+  bool usable() const { return unusable_.empty(); }
 
  private:
+  // What a pack hands to load() after its swap: the files it has just
+  // written and still holds open (so that no other program can take their
+  // locks between the rename and the reload).
+  struct Reload {
+    RecordBytes* written = nullptr;             // the records just written (taken over when the sizes agree)
+    std::unique_ptr<ProductionIndex> index;     // the index just written for them
+    PosixFile dbf;                              // the new .dbf, locked LOCK_EX since its creation
+    PosixFile dbt;                              // the new .dbt (closed when the table has no memo)
+  };
   SharedTable(std::string folder, std::string fileName);
-  // Opens the files and reads them. `written`: the records the caller has
-  // just written to the .dbf (taken over when the sizes agree); `index`: the
-  // index the caller has just written for them (else the .mdx is opened).
-  void load(bool exclusive, RecordBytes* written = nullptr, std::unique_ptr<ProductionIndex> index = nullptr);
-  void closeFiles();
+  // Opens the files and reads them; with `next` (a pack) it takes over the
+  // files, records and index the pack has just written instead.
+  void load(bool exclusive, Reload* next = nullptr);
+  // Writes `defs` as a complete new index <stem>_1.mdx built from the
+  // records (taking each order of `presumed` that proves right), makes it
+  // durable and renames it over the .mdx. Throws, naming the .mdx, with the
+  // old index left as it was.
+  std::unique_ptr<ProductionIndex> writeIndexCopy(const std::vector<TagDef>& defs,
+                                                  const std::vector<std::vector<uint32_t>>& presumed);
+  // After a pack whose swap or reload failed: closes every file, drops the
+  // rows (cursors are reset to an empty table) and remembers `why`, which
+  // every later change throws. Never writes.
+  void closeAfterFailure(const std::string& why);
+  void requireUsable() const;
+  // Deletes working copies a killed pack or index rebuild left behind (no
+  // marker: they are partial); called while this process holds the table's lock.
+  void removeLeftoverCopies();
   void requireAlone(Table* origin, const char* what);
   void releaseAlone(bool exclusive);
   void takeWriterLock();
@@ -120,6 +146,7 @@ class SharedTable final : public RecordSource {
   uint64_t generation_ = 1;
   std::unordered_map<uint32_t, int> memoRefs_;
   bool memoRefsBuilt_ = false;
+  std::string unusable_;  // why the table was closed (closeAfterFailure); empty while usable
 };
 
 // Completes or undoes a pack of `folder`/`stem` that a crash interrupted

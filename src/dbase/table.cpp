@@ -279,7 +279,7 @@ const uint8_t* currentRecord(const Table::Impl& d) {
 std::string memoOf(const Table::Impl& d, int fi, const uint8_t* rec) {
   if (d.mode != Table::Impl::Mode::Browse)
     if (auto it = d.memos.find(fi); it != d.memos.end()) return it->second;
-  return d.t->memoText(d.t->schema().fields[size_t(fi)], rec);
+  return d.t->memoText(d.t->schema().fields[size_t(fi)], rec, d.mode == Table::Impl::Mode::Append ? 0 : d.recno);
 }
 
 }  // namespace
@@ -360,9 +360,10 @@ std::string Table::textAt(size_t pos, int fieldIndex) const {
   if (fieldIndex < 0 || size_t(fieldIndex) >= t.schema().fields.size())
     throw Error(t.dbfPath(), "field number " + std::to_string(fieldIndex) + " does not exist");
   if (pos >= t.orderSize(d_->tag)) return {};
-  const uint8_t* rec = t.rec(t.orderAt(d_->tag, pos));
+  const uint32_t recno = t.orderAt(d_->tag, pos);
+  const uint8_t* rec = t.rec(recno);
   const Field& f = t.schema().fields[size_t(fieldIndex)];
-  return f.type == 'M' ? t.memoText(f, rec) : fieldText(f, rec);
+  return f.type == 'M' ? t.memoText(f, rec, recno) : fieldText(f, rec);
 }
 
 // ---- Writing fields ---------------------------------------------------------------
@@ -645,8 +646,9 @@ bool Table::locate(std::string_view field, std::string_view value, bool ignoreCa
     return false;
   }
   for (size_t pos = 0; pos < n; ++pos) {
-    const uint8_t* rec = t.rec(t.orderAt(tag, pos));
-    std::string s = f.type == 'M' ? t.memoText(f, rec) : fieldText(f, rec);
+    const uint32_t recno = t.orderAt(tag, pos);
+    const uint8_t* rec = t.rec(recno);
+    std::string s = f.type == 'M' ? t.memoText(f, rec, recno) : fieldText(f, rec);
     if (textMatches(reinterpret_cast<const uint8_t*>(s.data()), s.size(), value, ignoreCase, partialKey))
       return found(pos);
   }

@@ -30,7 +30,8 @@
 // from Unicode is the caller's business.
 //
 // Errors: every failure throws dbase::Error with a message naming the file
-// and saying what is wrong. A damaged file is reported, never written.
+// and saying what is wrong (a memo that cannot be read: the .dbt, the
+// record and the field). A damaged file is reported, never written.
 //
 // Not thread-safe: all cursors of a table must be used from one thread.
 #pragma once
@@ -76,7 +77,9 @@ class Table {
   // process holds the table. A missing .mdx is no error: the table has no
   // tags until rebuildTags(defs). A missing .dbt of a table with memo
   // fields is an error. Completes a pack that a crash interrupted (see
-  // LOCKING.md) before reading the files.
+  // LOCKING.md) before reading the files; a writing open also deletes the
+  // partial working copies (stem + "_1") of a pack or index rebuild that was
+  // killed before its marker.
   static std::unique_ptr<Table> open(const std::string& folder, const std::string& fileName,
                                      bool readOnly, bool exclusive);
 
@@ -203,19 +206,32 @@ class Table {
   // cursor in this process and no other process may hold it (a shared cursor
   // may pack when it is alone). Writes a complete copy (stem + "_1") and
   // swaps it in only when it is flushed; a crash leaves the old or the new
-  // table whole. Leftover _1 copies are deleted. The current row becomes the
-  // first.
+  // table whole, and no other program ever reads a mix of old and new files
+  // (LOCKING.md says what it sees at each step). Leftover _1 copies are
+  // deleted. A memo that cannot be read stops the pack before anything
+  // changes (the message names the .dbt and the record). The current row
+  // becomes the first. Should the swap of the files or the reload after it
+  // fail, the table is closed: it shows no rows, every change throws a
+  // message saying so, and the next open reads the files (completing the
+  // pack); close the cursor and open the table again.
   void pack();
   // Regenerates the .mdx from `defs`, or from the current tag definitions
-  // when `defs` is empty. Needs the table to itself, as pack().
+  // when `defs` is empty: a complete new file renamed over the old one, so a
+  // crash leaves the old or the new index whole. A definition naming a field
+  // the table lacks throws (naming the .dbf) before anything is written.
+  // Needs the table to itself, as pack().
   void rebuildTags(const std::vector<TagDef>& defs = {});
   // Removes all rows at once (the .dbt is emptied too). Needs the table to
   // itself, as pack().
   void empty();
   // Makes all posted changes durable (fsync of every file).
   void flush();
-  // Consistency check: every tag against the records and every memo pointer
-  // against the .dbt. One line per problem; empty when all is well.
+  // Consistency check: every tag against the records, every memo pointer
+  // against the .dbt (a damaged memo with its record, field and block), an
+  // index left unfinished by a crash, and leftover working copies of a
+  // killed pack or rebuild. One line per problem; empty when all is well.
+  // (Whether the fields are the ones a program expects is the program's
+  // business: see catalogue::layoutProblems.)
   std::vector<std::string> check() const;
 
   // ---- Change notification -----------------------------------------------

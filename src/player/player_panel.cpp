@@ -10,7 +10,6 @@
 #include <QToolButton>
 
 #include "group_frame.h"
-#include "time_text.h"
 #include "u_global.h"
 
 using namespace u_global;
@@ -33,7 +32,8 @@ QLabel* display(const QString& name, const QString& text, int tip, QWidget* pare
   p.setColor(QPalette::Window, Qt::black);
   p.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0x00));
   l->setPalette(p);
-  QFont f = l->font();
+  // A condensed face where there is one, so that "100%" fits its display.
+  QFont f(QStringLiteral("DejaVu Sans Condensed"));
   f.setPixelSize(19);
   f.setBold(true);
   l->setFont(f);
@@ -57,14 +57,17 @@ QPushButton* speedButton(const QString& name, const QString& caption, int tip, Q
   return b;
 }
 
-// The level meter's scale: silver with a white grid every 10 % of its width.
+// The level meter's scale: silver with a white grid of 12 columns of 15
+// pixels in two rows, one row per channel.
 QPixmap scalePicture() {
   QPixmap pm(180, 30);
   pm.fill(QColor(0xC0, 0xC0, 0xC0));
   QPainter p(&pm);
-  p.setPen(Qt::white);
-  for (int x = 0; x < 180; x += 18) p.drawLine(x, 0, x, 29);
-  p.drawLine(0, 15, 179, 15);
+  p.setPen(QPen(Qt::white, 1));
+  p.drawLine(0, 0, 180, 0);
+  for (int x = 0; x <= 180; x += 15) p.drawLine(x, 0, x, 30);
+  p.drawLine(0, 15, 185, 15);
+  p.drawLine(0, 29, 180, 29);
   return pm;
 }
 
@@ -137,12 +140,6 @@ PlayerPanel::PlayerPanel(QWidget* window) : QObject(window) {
   for (QLabel* bar : {Balken_Links, Balken_Rechts}) bar->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Lbl_Links = label(QStringLiteral("Lbl_Links"), QStringLiteral("L"), c);
   Lbl_Rechts = label(QStringLiteral("Lbl_Rechts"), QStringLiteral("R"), c);
-}
-
-void PlayerPanel::showLength(std::optional<int64_t> seconds) {
-  const QString text = seconds ? minutesSecondsText(*seconds) : QString();
-  Lbl_Laenge->setText(text);
-  Lbl_RestzeitAnzeige->setText(text);
 }
 
 void PlayerPanel::VU_Balken_Init() {

@@ -9,8 +9,6 @@
 #pragma once
 
 #include <QObject>
-#include <cstdint>
-#include <optional>
 
 class GroupFrame;
 class QCheckBox;
@@ -24,9 +22,6 @@ class PlayerPanel : public QObject {
  public:
   explicit PlayerPanel(QWidget* window);
 
-  // Shows a prepared song's length in the length and remaining-time
-  // displays; an empty length (no readable frame) shows blank displays.
-  void showLength(std::optional<int64_t> seconds);
   // Draws the scale and empties both bars.
   void VU_Balken_Init();
   // Sets the volume slider and its value label (0 to 100).

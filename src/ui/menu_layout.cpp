@@ -64,13 +64,14 @@ PlayerLayout player(int volumeLabelWidth, int volumeValueWidth) {
 
 }  // namespace
 
-MenuLayout computeMenuLayout(int W, int H, int B0, int zoomX, int volumeLabelWidth, int volumeValueWidth) {
+MenuLayout computeMenuLayout(int W, int H, int B0, int zoomX, const MenuMeasures& measures) {
   MenuLayout m;
   m.paneZoom = B0 > 0 ? zoomX / 100.0 * W / B0 : zoomX / 100.0;
 
   // Text panes: the left half.
   m.texts = QRect(0, 0, RoundHalfEven(W * 0.5), H - 22);
-  m.tab = QRect(0, 0, m.texts.width() - 8, m.texts.height() - 1);
+  m.tab = measures.tabPage.isValid() ? QRect(QPoint(0, 0), measures.tabPage)
+                                      : QRect(0, 0, m.texts.width() - 8, m.texts.height() - 1);
   const int tabW = m.tab.width(), tabH = m.tab.height();
   m.lyricsMemo = QRect(0, 0, tabW, tabH - 25 - 16);
   const int zoomTop = m.lyricsMemo.height() + 2;
@@ -82,13 +83,22 @@ MenuLayout computeMenuLayout(int W, int H, int B0, int zoomX, int volumeLabelWid
 
   // Player, search and remote, songs, playlist: the right half, top down.
   m.player = QRect(m.texts.width(), 0, RoundHalfEven(W * 0.5) - 1, 142);
-  m.inPlayer = player(volumeLabelWidth, volumeValueWidth);
+  m.inPlayer = player(qMax(measures.volumeLabel, 1), qMax(measures.volumeValue, 1));
 
   m.search = QRect(m.player.left(), m.player.bottom() + 1, RoundHalfEven(m.player.width() * 0.7), 54);
-  m.inSearch.recordLabel = QRect(2, 2, 62, 25);
+  m.inSearch.recordLabel = QRect(2, 2, qMax(62, measures.recordLabel), 25);
   m.inSearch.recordEdit = QRect(m.inSearch.recordLabel.right() + 1 + 2, 2, 250, 25);
-  m.inSearch.numberLabel = QRect(m.inSearch.recordEdit.right() + 1 + 20, 2, 18, 25);
+  m.inSearch.numberLabel = QRect(m.inSearch.recordEdit.right() + 1 + 20, 2, qMax(18, measures.numberLabel), 25);
   m.inSearch.numberEdit = QRect(m.inSearch.numberLabel.right() + 1 + 2, 2, 32, 25);
+  // A number label wider than designed must not push its box out of the
+  // group: the title box gives up the room (it keeps 100 pixels at least).
+  const int overflow = m.inSearch.numberEdit.right() + 1 + 2 - (m.search.width() - 2);
+  if (overflow > 0) {
+    const int give = qMin(overflow, m.inSearch.recordEdit.width() - 100);
+    m.inSearch.recordEdit.setWidth(m.inSearch.recordEdit.width() - give);
+    m.inSearch.numberLabel.translate(-give, 0);
+    m.inSearch.numberEdit.translate(-give, 0);
+  }
 
   m.remote = QRect(W - m.search.height() - 2, m.search.top(), m.search.height(), m.search.height());
   m.remoteIndicator = QRect(10, 10, 10, 10);

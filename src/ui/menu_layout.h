@@ -55,8 +55,16 @@ struct MenuLayout {
   double paneZoom = 1.0;
 };
 
-// `volumeLabelWidth` and `volumeValueWidth` are the widths the "Volume:"
-// caption and the value label need in the current font; the pair is
-// centred under the volume slider.
-MenuLayout computeMenuLayout(int W, int H, int B0, int zoomX, int volumeLabelWidth = 50,
-                             int volumeValueWidth = 30);
+// What the window measures in its current font and style. Labels are as
+// wide as their text needs, at least their designed width, and the controls
+// right of them follow; the "Volume:" caption and the value are centred as a
+// pair under the volume slider. A tab page is the area the tab control
+// leaves below its tabs (empty: the tab control's size less 8 x 1, as
+// designed); the panes fill it, so their zoom buttons are never cut off.
+struct MenuMeasures {
+  QSize tabPage;
+  int recordLabel = 62, numberLabel = 18;
+  int volumeLabel = 50, volumeValue = 30;
+};
+
+MenuLayout computeMenuLayout(int W, int H, int B0, int zoomX, const MenuMeasures& measures = {});

@@ -19,18 +19,22 @@
 // cannot be read is reported through Notify and the list stays usable.
 #pragma once
 
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
 #include <memory>
 
 #include "mpeg_header.h"
+#include "player_core.h"
 
 class MainMenu;
+class PlayerController;
 class PlayerPanel;
 class PlaylistPanel;
 class QEventLoop;
 class RemoteIndicator;
+class RemotePolling;
 class SongListPanel;
 class TextPanes;
 
@@ -52,24 +56,44 @@ class TF_Menu : public QMainWindow {
   void FormResize();
   void Men_ExitClick();
   void Men_ReorgClick();
+  // The windows of the menu; each hands over as its subsystem needs (closing
+  // and re-opening the tables that window opens itself, pausing the remote
+  // button, finding the remembered song, module or gimmick again).
+  void Men_RecordsClick();
+  void Men_LyricsClick();
+  void Men_ModulesClick();
+  void Men_GimmicksClick();
+  void Men_PlayListClick();
+  void Men_OptionsClick();
+  void Men_LizenzClick();
+  void Men_AboutClick();
   void ShowLyrics();
   // Key handler; true when the key was consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-  void LS_ReglerChange();
+  // Adds the song in row `row` of the song list (the row right-clicked) to
+  // the playlist.
+  void FillPlayList1(int row);
 
   // ---- panels and tables -------------------------------------------------------
   TextPanes* Texts;
   PlayerPanel* Player;
+  PlayerController* Playback;
   SongListPanel* Songs;
   RemoteIndicator* Remote;
   PlaylistPanel* Playlist;
   MainMenu* Menu;
   dbase::Table* Records5() const { return playLog_.get(); }
+  // The five tables, opened as the window keeps them (songs, modules, calls
+  // and gimmicks read-only and shared, the play log writable on its last
+  // row), or all released for a window that needs a table to itself.
+  void openTables();
+  void closeTables();
+  // The play log alone (the play-log window opens it itself).
+  void openPlayLog();
+  void closePlayLog();
   const QString& HelpKeyword() const { return helpKeyword_; }
 
-  QTimer* Tim_Zeitanzeige;
-  QTimer* Tim_BlinkZeitAnzeige;
-  QTimer* Tim_Steuerleitungstimer;
+  RemotePolling* RemoteButton;  // the push-button's port and its polling
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,14 +102,14 @@ class TF_Menu : public QMainWindow {
 
  private:
   void FormCreate();
-  void openTables();
-  void closeTables();
   void setHelpPage(int page);
+  SongToPlay currentSong() const;
 
   QWidget* client_;
   TMPEGHeader mpegHeader_;
   std::unique_ptr<dbase::Table> playLog_;
   QString helpKeyword_;
+  QHash<QObject*, int> helpPages_;  // controls whose click sets a help page
   bool activated_ = false;
   bool inResize_ = false;
   QEventLoop* modalLoop_ = nullptr;

@@ -3,6 +3,7 @@
 // opened again afterwards on the same song in the same order.
 #include "dbase/table.h"
 #include "remote_indicator.h"
+#include "remote_polling.h"
 #include "song_list_panel.h"
 #include "u_global.h"
 #include "u_menu.h"
@@ -11,7 +12,7 @@
 using namespace u_global;
 
 void TF_Menu::Men_ReorgClick() {
-  Tim_Steuerleitungstimer->stop();  // the remote's polling pauses meanwhile
+  RemoteButton->CloseCOMPort();  // the remote's polling pauses meanwhile (the activation restarts it)
   const QString tag = Songs->currentTag();
   CurrentSongNr = Songs->currentSongNr();
   closeTables();

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -64,9 +65,17 @@ void TF_Menu::FormResize() {
     MenuBreit = width();
   };
   rememberFrame();
-  const int volumeText = Player->Lbl_LS_ReglerText->fontMetrics().horizontalAdvance(Player->Lbl_LS_ReglerText->text()) + 2;
-  const MenuLayout m = computeMenuLayout(client_->width(), client_->height(), MenuBreit0, Zoom_X, volumeText,
-                                         Player->Lbl_Lautstaerke->fontMetrics().horizontalAdvance(QStringLiteral("100")) + 4);
+  auto textWidth = [](const QLabel* l, const QString& text) { return l->fontMetrics().horizontalAdvance(text) + 4; };
+  MenuMeasures measures;
+  measures.recordLabel = textWidth(Songs->Lbl_RecordSuch, Songs->Lbl_RecordSuch->text());
+  measures.numberLabel = textWidth(Songs->Lbl_NoSearch, Songs->Lbl_NoSearch->text());
+  measures.volumeLabel = textWidth(Player->Lbl_LS_ReglerText, Player->Lbl_LS_ReglerText->text());
+  measures.volumeValue = textWidth(Player->Lbl_Lautstaerke, QStringLiteral("100"));
+  // A tab page is what the tab control leaves below its tabs and frame.
+  const int W = client_->width(), H = client_->height();
+  const QRect texts = computeMenuLayout(W, H, MenuBreit0, Zoom_X).texts;
+  measures.tabPage = QSize(texts.width() - 8, texts.height() - Texts->PaC_Texte->tabBar()->sizeHint().height() - 6);
+  const MenuLayout m = computeMenuLayout(W, H, MenuBreit0, Zoom_X, measures);
   LyricsZoom = ModulesZoom = GimmicksZoom = m.paneZoom;
 
   Texts->PaC_Texte->setGeometry(m.texts);

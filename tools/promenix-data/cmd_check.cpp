@@ -1,5 +1,7 @@
-// promenix-data check DIR: every file of the data folder present, every tag
-// of every table consistent with the rows, every memo pointer valid.
+// promenix-data check DIR: every file of the data folder present, every
+// table's fields as the program knows them, every tag of every table
+// consistent with the rows, every memo pointer valid, no working copies of an
+// interrupted pack or index rebuild left behind.
 #include <filesystem>
 #include <iostream>
 
@@ -30,6 +32,7 @@ int runCheck(const promenix::data::Args& args) {
     if (!complete) continue;  // without its .dbf or .dbt the table cannot be read
     try {
       auto table = dbase::Table::open(dir, layout.fileName, true, false);
+      for (const std::string& line : catalogue::layoutProblems(table->schema(), layout)) report(layout.fileName, line);
       if (table->hasIndex()) {
         auto defs = table->tagDefs();
         for (const dbase::TagDef& tag : layout.tags) {
@@ -42,6 +45,10 @@ int runCheck(const promenix::data::Args& args) {
       std::cout << layout.fileName << ": " << table->rowCount() << " rows checked\n";
     } catch (const dbase::Error& e) {
       report(layout.fileName, std::string("cannot be read: ") + e.what());
+      // Whether the .dbf itself is at fault (an index whose tags name fields
+      // the table lacks fails the open too).
+      for (const std::string& line : catalogue::tableHeaderProblems(dir, layout))
+        if (line != e.what()) report(layout.fileName, line);
     }
   }
   if (problems == 0) {
@@ -55,5 +62,6 @@ int runCheck(const promenix::data::Args& args) {
 }  // namespace
 
 PROMENIX_DATA_COMMAND(check, "check DIR",
-                      "checks that every file is present, every tag matches the rows and every memo pointer is valid",
+                      "checks that every file is present, every table has its known fields, every tag matches the rows "
+                      "and every memo pointer is valid",
                       runCheck)

@@ -1,7 +1,9 @@
-// promenix-data demo DIR [--songs FILE]: a new data folder with a few demo
-// rows in every table: the six demo songs (from the tab-separated song list,
-// data/demo-songs.tsv by default) with short RTF lyrics, some modules, calls
-// and gimmicks, and a short play log. The music files are made elsewhere.
+// promenix-data demo DIR [--songs FILE] [--calls FILE] [--choreo FILE]: a
+// new data folder that looks like a caller's: the demo songs (from the
+// tab-separated song list, data/demo-songs.tsv by default), each with a
+// formatted cue sheet as its lyrics; the modules and gimmicks with formatted
+// notes (data/demo-choreo.txt); the call list (data/demo-calls.tsv); and a
+// short play log. The music files are made elsewhere.
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -9,6 +11,7 @@
 #include "catalogue/data_folder.h"
 #include "command_registry.h"
 #include "dbase/table.h"
+#include "demo_text.h"
 
 namespace {
 
@@ -24,17 +27,32 @@ std::string durationText(int seconds) {
   return text;
 }
 
-std::vector<DemoSong> readSongs(const std::string& path) {
+std::vector<std::string> tabColumns(const std::string& line) {
+  std::vector<std::string> cols;
+  std::istringstream split(line);
+  for (std::string col; std::getline(split, col, '\t');) cols.push_back(col);
+  return cols;
+}
+
+// The lines of a demo file without line ends; a missing file is an error.
+std::vector<std::string> readLines(const std::string& path, const char* what) {
   std::ifstream in(path);
-  if (!in) throw std::runtime_error(path + ": cannot read the demo song list");
-  std::vector<DemoSong> songs;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  if (!in) throw std::runtime_error(path + ": cannot read the " + what);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<DemoSong> readSongs(const std::string& path) {
+  std::vector<DemoSong> songs;
+  int number = 0;
+  for (const std::string& line : readLines(path, "demo song list")) {
+    ++number;
     if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cols;
-    std::istringstream split(line);
-    for (std::string col; std::getline(split, col, '\t');) cols.push_back(col);
+    const std::vector<std::string> cols = tabColumns(line);
     DemoSong s;
     if (cols.size() != 10)
       throw std::runtime_error(path + ":" + std::to_string(number) + ": expected 10 tab-separated columns");
@@ -51,26 +69,21 @@ std::vector<DemoSong> readSongs(const std::string& path) {
   return songs;
 }
 
-// A rich-text document as a word processor writes it: a bold centred title,
-// then one paragraph per line. Lines are 7-bit text with RTF escapes.
-std::string rtfDocument(const std::string& title, const std::vector<std::string>& lines) {
-  std::string rtf =
-      "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1031{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"
-      "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
-      "\\pard\\qc\\b\\f0\\fs24 " + title + "\\b0\\par\r\n\\pard\\par\r\n";
-  for (const std::string& l : lines) rtf += l + "\\par\r\n";
-  return rtf + "}\r\n";
-}
-
+// A cue sheet: the calls of the song's figure or patter, with headings.
 std::vector<std::string> lyricsFor(const DemoSong& s) {
   if (s.kind == "patter")
-    return {"Patter at " + s.bpm + " beats per minute, key of " + s.key + ".",
-            "Heads lead right and circle to a line,", "Pass the ocean, swing thru, boys run right,",
-            "Half tag, scoot back, find your corner: left allemande."};
-  return {"Opener, middle break and closer:", "Walk around the lantern light, your corner see-saw,",
-          "Join hands and circle, the evening breeze is blowing,",
-          "Heads promenade halfway, down the middle, square thru four,",
-          "Swing the corner lady, promenade her home. Gr\\'fc\\'dfe!", "Figure twice for heads, twice for sides."};
+    return {"* Patter: " + s.bpm + " beats per minute, key of " + s.key,
+            "- Heads Lead Right, Circle to a Line", "- Pass the Ocean, Swing Thru", "- Boys Run Right, Half Tag",
+            "- Scoot Back, Allemande Left", "! New dancers: slow the music to " + s.bpm + " - 4."};
+  return {"* Opener, middle break and closer",
+          "Walk around the lantern light, your corner see-saw,",
+          "- Circle Left", "- Allemande Left, Weave the Ring", "- Swing and Promenade",
+          "* Figure: twice for the heads, twice for the sides",
+          "- Heads Promenade Halfway, Down the Middle Square Thru Four",
+          "- Dosado, Swing Thru, Boys Run Right", "- Ferris Wheel, Centres Square Thru Three",
+          "- Swing the Corner Lady, Promenade Her Home",
+          "Join hands and circle, the evening breeze is blowing, Grüße!",
+          "! Tag the last line of the closer twice (key of " + s.key + ")."};
 }
 
 void addSongs(const std::string& dir, const std::vector<DemoSong>& songs) {
@@ -85,50 +98,73 @@ void addSongs(const std::string& dir, const std::vector<DemoSong>& songs) {
     t->setText("BSTNR", s.bstnr);
     t->setText("Bemerkunge", s.kind + ", " + s.bpm + " BPM, key " + s.key);
     t->setText("RECORDNAME", s.recordName);
-    t->setMemo("MODULE", rtfDocument(s.title, lyricsFor(s)));
+    t->setMemo("MODULE", promenix::data::demoRtf(s.title, lyricsFor(s)));
     t->post();
   }
 }
 
+// A module or gimmick: its columns (empty ones hold a single blank, as a new
+// row's do) and the markup of its text.
 struct TextRow {
-  int nr;
-  const char *level, *name, *openBreak, *figure, *bis, *bisSubnr;
-  std::vector<std::string> lines;
+  std::string table;  // "module" or "gimmick"
+  std::vector<std::string> columns;  // NR LEVEL NAME OPEN_BREAK FIGURE BIS BIS_SUBNR
+  std::vector<std::string> markup;
 };
 
-void addTextRows(const std::string& dir, const char* file, const std::vector<TextRow>& rows) {
+std::vector<TextRow> readTextRows(const std::string& path) {
+  std::vector<TextRow> rows;
+  bool inText = false;
+  int number = 0;
+  for (const std::string& line : readLines(path, "demo modules and gimmicks")) {
+    ++number;
+    if (!inText && (line.empty() || line[0] == '#')) continue;
+    if (inText && line.empty()) {
+      inText = false;
+      continue;
+    }
+    if (inText) {
+      rows.back().markup.push_back(line);
+      continue;
+    }
+    std::vector<std::string> cols = tabColumns(line);
+    if (cols.size() < 7 || cols.size() > 8 || (cols[0] != "module" && cols[0] != "gimmick"))
+      throw std::runtime_error(path + ":" + std::to_string(number) +
+                               ": expected module|gimmick and 7 tab-separated columns");
+    cols.resize(8);
+    for (std::string& c : cols)
+      if (c.empty()) c = " ";
+    rows.push_back({cols[0], {cols.begin() + 1, cols.end()}, {}});
+    inText = true;
+  }
+  return rows;
+}
+
+void addTextRows(const std::string& dir, const char* file, const char* kind, const std::vector<TextRow>& rows) {
+  static const char* const fields[] = {"NR", "LEVEL", "NAME", "OPEN_BREAK", "FIGURE", "BIS", "BIS_SUBNR"};
   auto t = dbase::Table::open(dir, file, false, true);
   for (const TextRow& r : rows) {
+    if (r.table != kind) continue;
     t->append();
-    t->setInteger("NR", r.nr);
-    t->setText("LEVEL", r.level);
-    t->setText("NAME", r.name);
-    t->setText("OPEN_BREAK", r.openBreak);
-    t->setText("FIGURE", r.figure);
-    t->setText("BIS", r.bis);
-    t->setText("BIS_SUBNR", r.bisSubnr);
-    t->setMemo("MODULE", rtfDocument(r.name, r.lines));
+    for (size_t i = 0; i < r.columns.size(); ++i) t->setText(fields[i], r.columns[i]);
+    t->setMemo("MODULE", promenix::data::demoRtf(r.columns[2], r.markup));
     t->post();
   }
 }
 
-void addCalls(const std::string& dir) {
-  struct Call {
-    int nr;
-    const char *subnr, *call, *level;
-  };
-  static const Call calls[] = {
-      {1, " ", "Circle Left", "MS"},      {2, " ", "Forward and Back", "MS"}, {3, "a", "Dosado", "MS"},
-      {3, "b", "Swing", "MS"},            {4, " ", "Promenade", "MS"},        {5, " ", "Allemande Left", "MS"},
-      {6, " ", "Right and Left Grand", "MS"}, {12, " ", "Square Thru", "MS"}, {20, " ", "Swing Thru", "MS"},
-      {31, " ", "Spin Chain Thru", "Plus"}, {32, " ", "Relay the Deucey", "Plus"}};
+void addCalls(const std::string& dir, const std::string& path) {
   auto t = dbase::Table::open(dir, "records3.dbf", false, true);
-  for (const Call& c : calls) {
+  int number = 0;
+  for (const std::string& line : readLines(path, "demo call list")) {
+    ++number;
+    if (line.empty() || line[0] == '#') continue;
+    const std::vector<std::string> cols = tabColumns(line);
+    if (cols.size() != 4)
+      throw std::runtime_error(path + ":" + std::to_string(number) + ": expected 4 tab-separated columns");
     t->append();
-    t->setInteger("NR", c.nr);
-    t->setText("SUBNR", c.subnr);
-    t->setText("CALL", c.call);
-    t->setText("LEVEL", c.level);
+    t->setText("NR", cols[0]);
+    t->setText("SUBNR", cols[1].empty() ? " " : cols[1]);
+    t->setText("CALL", cols[2]);
+    t->setText("LEVEL", cols[3]);
     t->post();
   }
 }
@@ -161,23 +197,17 @@ int runDemo(const promenix::data::Args& args) {
   if (args.positional.size() != 1) throw promenix::data::UsageError();
   const std::string dir = args.positional[0];
   const std::string songList = args.value("songs", PROMENIX_SOURCE_DIR "/data/demo-songs.tsv");
-  const std::vector<DemoSong> songs = readSongs(songList);  // before anything is written
+  const std::string callList = args.value("calls", PROMENIX_SOURCE_DIR "/data/demo-calls.tsv");
+  const std::string choreo = args.value("choreo", PROMENIX_SOURCE_DIR "/data/demo-choreo.txt");
+  // Everything is read before anything is written.
+  const std::vector<DemoSong> songs = readSongs(songList);
+  const std::vector<TextRow> textRows = readTextRows(choreo);
+  readLines(callList, "demo call list");
   catalogue::createDataFolder(dir);
   addSongs(dir, songs);
-  addTextRows(dir, "records2.dbf",
-              {{1, "MS", "Zero Box Get-Out", "Break", " ", "12", " ",
-                {"From a zero box:", "Swing thru, boys run right, bend the line,", "Star thru, pass thru, left allemande."}},
-               {2, "MS", "Heads Square Thru Opener", "Opener", " ", "12", " ",
-                {"Heads square thru four,", "Dosado to a wave, girls trade,", "Recycle, pass thru, trade by, left allemande."}},
-               {3, "Plus", "Spin Chain Figure", " ", "Figure", "31", " ",
-                {"Heads lead right, veer left,", "Ferris wheel, centres pass thru,", "Spin chain thru, girls circulate double,",
-                 "Boys run right, swing the corner, promenade."}}});
-  addCalls(dir);
-  addTextRows(dir, "records4.dbf",
-              {{1, "MS", "Lantern Echo", " ", " ", "6", " ",
-                {"Dancers echo the caller's last word on every promenade."}},
-               {2, "Plus", "Relay Surprise", " ", "Figure", "32", " ",
-                {"Relay the deucey from a tidal wave,", "then a sudden right and left grand."}}});
+  addTextRows(dir, "records2.dbf", "module", textRows);
+  addCalls(dir, callList);
+  addTextRows(dir, "records4.dbf", "gimmick", textRows);
   addPlayLog(dir, songs);
   std::cout << "demo data folder written to " << dir << " (" << songs.size() << " songs from " << songList << ")\n";
   return 0;
@@ -185,6 +215,6 @@ int runDemo(const promenix::data::Args& args) {
 
 }  // namespace
 
-PROMENIX_DATA_COMMAND(demo, "demo DIR [--songs FILE]",
-                      "creates DIR with demo rows in every table (songs from FILE, default data/demo-songs.tsv)",
-                      runDemo, "songs")
+PROMENIX_DATA_COMMAND(demo, "demo DIR [--songs FILE] [--calls FILE] [--choreo FILE]",
+                      "creates DIR with demo rows in every table (default lists in the source tree's data/)",
+                      runDemo, "songs,calls,choreo")

@@ -7,6 +7,10 @@
 // --deleted a first column DELETED is added ("*" for a row marked deleted)
 // and the deleted rows follow the visible ones in stored order: the engine
 // never shows them, so they are read straight from the files.
+//
+// A memo that cannot be read (a damaged memo file or pointer) does not end
+// the dump: its field is written empty, a message naming the file, the
+// record and the field goes to standard error, and the exit code is 1.
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -121,11 +125,23 @@ int runDump(const promenix::data::Args& args) {
   if (withDeleted) std::cout << "DELETED,";
   for (size_t i = 0; i < fields.size(); ++i) std::cout << (i ? "," : "") << fields[i].name;
   std::cout << "\n";
+  size_t unreadable = 0;
   for (size_t pos = 0; pos < table->rowCount(); ++pos)
-    emit(false, [&](size_t i) { return table->textAt(pos, static_cast<int>(i)); });
+    emit(false, [&](size_t i) {
+      try {
+        return table->textAt(pos, static_cast<int>(i));
+      } catch (const dbase::Error& e) {
+        // The engine's message names the file, the record and the field.
+        std::cerr << e.what() << " (written empty)\n";
+        ++unreadable;
+        return std::string();
+      }
+    });
   if (withDeleted)
     for (const auto& row : deletedRows(*table)) emit(true, [&](size_t i) { return row[i]; });
-  return std::cout.good() ? 0 : 1;
+  if (unreadable > 0)
+    std::cerr << table->dbfPath() << ": " << unreadable << " value(s) could not be read and were written empty\n";
+  return std::cout.good() && unreadable == 0 ? 0 : 1;
 }
 
 }  // namespace

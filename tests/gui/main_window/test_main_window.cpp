@@ -16,6 +16,7 @@
 #include "db_grid.h"
 #include "dbase/table.h"
 #include "installation.h"
+#include "player_controller.h"
 #include "player_panel.h"
 #include "playlist_panel.h"
 #include "rich_text_view.h"
@@ -23,6 +24,11 @@
 #include "text_panes.h"
 #include "u_global.h"
 #include "u_menu.h"
+#include "u_neuindiz.h"
+#include "help_key.h"
+#include "help_viewer.h"
+
+#include <QTimer>
 
 using namespace u_global;
 
@@ -251,6 +257,137 @@ TEST_F(MainWindowTest, EveryControlHasAnAccessibleName) {
     EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
   }
   EXPECT_EQ(menu->findChild<QLineEdit*>("Edt_RecordSearch")->accessibleName(), ID(31));
+}
+
+// Clicks the reorganisation window's exit button as soon as it offers it.
+void leaveReorganisationWhenDone() {
+  QTimer::singleShot(50, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* r = qobject_cast<TF_NeuIndiz*>(w); r && r->isVisible() && r->Btn_Exit->isVisible()) {
+        r->Btn_Exit->click();
+        return;
+      }
+    leaveReorganisationWhenDone();
+  });
+}
+
+TEST_F(MainWindowTest, ReorganisationFromTheMenuComesBackOnTheSameSongAndOrder) {
+  {  // a deleted song, to be packed away
+    auto t = dbase::Table::open(inst.dataFolder().toStdString(), "records.dbf", false, false);
+    ASSERT_TRUE(t->locate("LFD_NR", "120", false, false));
+    t->remove();
+  }
+  menu->Songs->locateSong(7);
+  menu->Songs->DBGrid_RecordsTitleClick(1);
+  leaveReorganisationWhenDone();
+  menu->Men_ReorgClick();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+  EXPECT_EQ(menu->Songs->currentTag().toUpper(), "TITEL");
+  EXPECT_EQ(songNr(), 7);
+  EXPECT_EQ(gridRow(), 3);  // Alpha, Bravo, Charlie, Echo
+  EXPECT_EQ(menu->Songs->Records1()->rowCount(), 64u);
+  EXPECT_NE(menu->Records5(), nullptr);
+  EXPECT_EQ(menu->Texts->Modules->table()->rowCount(), 2u);
+}
+
+TEST_F(MainWindowTest, AFailedReorganisationLetsTheCallerLeaveAndTheWindowGoesOn) {
+  // Another program holds the gimmicks table: its rebuild cannot start.
+  auto holder = dbase::Table::open(inst.dataFolder().toStdString(), "records4.dbf", true, false);
+  leaveReorganisationWhenDone();
+  menu->Men_ReorgClick();
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_TRUE(messages.join('|').contains("records4")) << messages.join('|').toStdString();
+  EXPECT_EQ(songNr(), 1);
+  EXPECT_EQ(menu->Texts->Gimmicks->table()->rowCount(), 1u);
+}
+
+TEST_F(MainWindowTest, PlayerKeysPlayPauseAndStopAndTheLogKeepsTheSong) {
+  PlayerCore& core = menu->Playback->core();
+  focus(textBox());
+  QTest::keyClick(textBox(), Qt::Key_Return);  // reaches the search box, plays nothing
+  EXPECT_FALSE(core.playing());
+  focus(menu->Songs->DBGrid_Records);
+  menu->Songs->locateSong(2);
+  QTest::keyClick(menu->Songs->DBGrid_Records, Qt::Key_Return, Qt::ShiftModifier);
+  ASSERT_TRUE(core.playing()) << messages.join('|').toStdString();
+  EXPECT_EQ(menu->Records5()->rowCount(), 1u);
+  EXPECT_EQ(menu->Records5()->text("RECORDNAME"), "Bravo");
+  EXPECT_FALSE(menu->Records5()->isBlank("BEGINN"));
+  QTest::keyClick(menu->Songs->DBGrid_Records, Qt::Key_Space);
+  EXPECT_TRUE(core.paused());
+  QTest::keyClick(menu->Songs->DBGrid_Records, Qt::Key_Plus);  // main keyboard "+": speed
+  EXPECT_EQ(menu->Player->Lbl_Speed->text(), "102%");
+  QTest::keyClick(menu->Songs->DBGrid_Records, Qt::Key_Escape);
+  EXPECT_FALSE(core.playing());
+  EXPECT_EQ(menu->Player->Lbl_Speed->text(), "100%");
+  ASSERT_TRUE(menu->Records5()->goToRecord(1));
+  EXPECT_FALSE(menu->Records5()->isBlank("DAUER"));
+  EXPECT_EQ(songNr(), 2);
+}
+
+TEST_F(MainWindowTest, TheResetStopsASoundingSongAndCompletesItsRow) {
+  menu->Playback->BitBtn_PlayClick();
+  ASSERT_TRUE(menu->Playback->core().playing());
+  menu->FormActivate();
+  EXPECT_FALSE(menu->Playback->core().playing());
+  EXPECT_EQ(menu->Playback->core().stream(), 0u);
+  ASSERT_TRUE(menu->Records5()->goToRecord(1));
+  EXPECT_FALSE(menu->Records5()->isBlank("ENDE"));
+}
+
+TEST_F(MainWindowTest, F1OpensTheHelpAtThePageOfThePartTouchedLast) {
+  QDir(inst.folder()).mkpath("help/de");
+  QFile pdf(inst.folder() + "/help/de/promenix_hilfe.pdf");
+  pdf.open(QIODevice::WriteOnly);
+  pdf.close();
+  static bool installed = false;
+  if (!installed) installHelpKey(*qApp);
+  installed = true;
+  std::vector<int> pages;
+  auto previous = HelpViewer::setOpener([&](const HelpTarget& t) {
+    pages.push_back(t.page);
+    return true;
+  });
+  auto touch = [&](QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(menu->Songs->DBGrid_Records, Qt::Key_F1);
+  };
+  touch(menu->Playlist->StrG_PlayList1->viewport());
+  touch(menu->Player->Btn_SpeedUp1);
+  touch(menu->Texts->RTF_Memo_Lyrics->viewport());
+  touch(textBox());
+  HelpViewer::setOpener(previous);
+  EXPECT_EQ(pages, (std::vector<int>{8, 7, 6, 4}));
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
+TEST_F(MainWindowTest, ARightClickAddsTheClickedSongAndStopMovesToTheNextEntry) {
+  // "ECHO two" and a song whose name begins like it: the entry finds its own.
+  inst.addSongs({{8, "Echo Long", "ECHO two and more", 12, ""}});
+  menu->FormActivate();  // the new song is in the list (and the playlist empty)
+  auto* grid = menu->Songs->DBGrid_Records;
+  auto rightClickOn = [&](int nr) {
+    dbase::Table* songs = menu->Songs->Records1();
+    int row = -1;
+    for (size_t i = 0; i < songs->rowCount(); ++i)
+      if (songs->textAt(i, 0) == std::to_string(nr)) row = int(i);
+    const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, cell.center());
+  };
+  rightClickOn(8);
+  rightClickOn(7);
+  rightClickOn(2);
+  auto* list = menu->Playlist->StrG_PlayList1;
+  ASSERT_EQ(list->rowCount(), 3);
+  EXPECT_EQ(list->item(0, 2)->text(), "ECHO two and more");
+  EXPECT_EQ(songNr(), 2);  // the last added entry is selected: its song is current
+  list->setCurrentCell(1, 2);
+  EXPECT_EQ(songNr(), 7);  // "ECHO two", not the song whose name begins with it
+  menu->Playback->BitBtn_StopClick();
+  EXPECT_EQ(songNr(), 2);  // Stop prepares the next entry
+  menu->Playback->BitBtn_StopClick();
+  EXPECT_EQ(songNr(), 2);  // the last entry stays
+  EXPECT_EQ(menu->HelpKeyword().section('=', 1), "7");
 }
 
 TEST(MainWindowLanguage, EnglishTextsComeFromTheEnglishSection) {

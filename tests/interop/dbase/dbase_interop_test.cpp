@@ -12,15 +12,19 @@
 // Both directions use one comparison: TDbf's walk of every tag (dumptable)
 // against our cursor's walk of the same tag, row by row and value by value.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 
 #include "catalogue/data_folder.h"
 #include "dbase/collation.h"
+#include "dbase/fault_hook.h"
 #include "dbase/table.h"
 #include "oracle.h"
 
@@ -443,6 +447,134 @@ TEST(TdbfTablesChangedByUs, StayReadableInTdbf) {
   expectTdbfAccepts(dir, "nomemo.dbf");
   dbase::Table::open(dir.string(), "records.dbf", false, true)->pack();
   expectTdbfAccepts(dir, "records.dbf");
+}
+
+// ---- Kills: what TDbf finds after a pack or reindex killed at each step ----
+
+// TDbf's whole view of a table: the stored order and every tag's walk, each
+// row with its record number, flag and values (memos in full).
+std::vector<std::string> tdbfView(const fs::path& dir, const std::string& table, std::string* error = nullptr) {
+  std::vector<std::string> view;
+  for (const char* arg : {"-", "*"}) {
+    Dump dump = interop::dumpTable(dir.string(), table, arg);
+    if (!dump.error.empty()) {
+      if (error) *error = dump.text;
+      return {};
+    }
+    auto add = [&](const std::string& what, const std::vector<interop::DumpRow>& rows) {
+      for (const interop::DumpRow& row : rows) {
+        std::string line = what + " " + std::to_string(row.recno) + (row.deleted ? "*" : "");
+        for (const std::string& v : row.values) line += "|" + memoShown(v);
+        view.push_back(std::move(line));
+      }
+    };
+    add("stored", dump.natural);
+    for (const interop::DumpTag& tag : dump.tags) add("tag " + tag.name, tag.rows);
+  }
+  return view;
+}
+
+// records.dbf with 300 songs, every fourth deleted.
+void songsWithDeletedRows(const fs::path& dir) {
+  createFolder(dir);
+  Words words(17);
+  auto t = dbase::Table::open(dir.string(), "records.dbf", false, false);
+  appendSongs(*t, 1, 300, words);
+  for (uint32_t r = 1; r <= 300; r += 4) {
+    t->goToRecord(r);
+    t->remove();
+  }
+}
+
+// Runs `body` in a child process killed at engine step `step`.
+void killedAt(const std::string& step, const std::function<void()>& body) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    dbase::setFaultHook([&](std::string_view at) {
+      if (at == step) ::_exit(42);
+    });
+    try {
+      body();
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_EQ(WEXITSTATUS(status), 42) << "not killed at " << step;
+}
+
+TEST(Kills, TdbfNeverReadsAMixOfOldAndNewFiles) {
+  REQUIRE_ORACLE();
+  fs::path ref = freshDir("kill_reference");
+  songsWithDeletedRows(ref);
+  const std::vector<std::string> before = tdbfView(ref, "records.dbf");
+  dbase::Table::open(ref.string(), "records.dbf", false, true)->pack();
+  const std::vector<std::string> after = tdbfView(ref, "records.dbf");
+  ASSERT_FALSE(before.empty());
+  ASSERT_NE(before, after);
+
+  struct Kill {
+    const char* step;
+    bool pack;
+    bool sealedAllowed;
+  };
+  for (Kill k : {Kill{"pack:copy-dbf", true, false}, Kill{"pack:marker", true, false},
+                 Kill{"pack:rename-dbf", true, true}, Kill{"pack:rename-dbt", true, true},
+                 Kill{"pack:rename-mdx", true, true}, Kill{"pack:unsealed", true, false},
+                 Kill{"reindex:copy-mdx", false, false}, Kill{"reindex:rename-mdx", false, false}}) {
+    SCOPED_TRACE(k.step);
+    fs::path dir = freshDir(std::string("kill_") + (k.step + std::string(k.step).find(':') + 1));
+    songsWithDeletedRows(dir);
+    killedAt(k.step, [&] {
+      auto t = dbase::Table::open(dir.string(), "records.dbf", false, true);
+      k.pack ? t->pack() : t->rebuildTags();
+    });
+    if (HasFatalFailure()) return;
+    // What another program finds before ours has opened the folder again.
+    std::string error;
+    std::vector<std::string> seen = tdbfView(dir, "records.dbf", &error);
+    if (!error.empty()) {
+      EXPECT_TRUE(k.sealedAllowed) << error;
+      EXPECT_NE(error.find("Invalid DBF file"), std::string::npos) << error;
+    } else {
+      EXPECT_TRUE(seen == before || seen == after) << "TDbf reads a mix of old and new files";
+    }
+    // Our next open puts the folder right; TDbf then reads one whole table.
+    dbase::Table::open(dir.string(), "records.dbf", false, false)->close();
+    EXPECT_TRUE(tdbfView(dir, "records.dbf") == (k.pack && std::string(k.step) != "pack:copy-dbf" ? after : before));
+    expectTdbfAccepts(dir, "records.dbf");
+  }
+}
+
+// An index left cut short under its dirty mark (the state a reindex killed
+// after shortening the file used to leave) is rebuilt by the next exclusive
+// open, and TDbf walks every tag of it.
+TEST(Kills, ACutShortDirtyIndexIsRebuiltForTdbf) {
+  REQUIRE_ORACLE();
+  fs::path dir = freshDir("kill_cut_short");
+  songsWithDeletedRows(dir);
+  const fs::path mdx = dir / "records.mdx";
+  {
+    std::fstream f(mdx, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(47);
+    f.put('\x01');
+  }
+  fs::resize_file(mdx, fs::file_size(mdx) / 2);
+  EXPECT_FALSE(dbase::Table::open(dir.string(), "records.dbf", true, false)->check().empty());
+  auto t = dbase::Table::open(dir.string(), "records.dbf", false, true);
+  EXPECT_EQ(t->check(), std::vector<std::string>{});
+  t->close();
+  expectTdbfAccepts(dir, "records.dbf");
+}
+
+// TDbf writes DTOS() of a blank date as "18991230": our check takes that
+// for the key it is, in the tables TDbf wrote.
+TEST(TdbfTablesChecked, HaveNoProblemsInOurCheck) {
+  REQUIRE_ORACLE();
+  fs::path dir = tdbfTables("tdbf_checked", "");
+  for (const char* table : {"records.dbf", "alltypes.dbf", "nomemo.dbf"})
+    EXPECT_EQ(dbase::Table::open(dir.string(), table, true, false)->check(), std::vector<std::string>{}) << table;
 }
 
 }  // namespace

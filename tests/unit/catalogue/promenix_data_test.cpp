@@ -62,6 +62,8 @@ TEST(PromenixData, WrongArgumentsGiveUsageAndExitCodeTwo) {
       {"dump /tmp records.dbf --tag", "option --tag needs a value"},
       {"init", "usage: promenix-data init DIR"},
       {"pack /tmp a.dbf b.dbf", "too many arguments"},
+      {"generate /tmp/x 5", "usage: promenix-data generate DIR N --music MUSICDIR"},
+      {"generate /tmp/x 5x --music /tmp/y", "N must be a number from 0 to 99999"},
   };
   for (const Case& c : cases) {
     ToolRun r = tool(c.arguments);
@@ -93,7 +95,7 @@ TEST(PromenixData, EngineAndFileErrorsNameTheFile) {
 TEST(PromenixData, DemoFillsEveryTable) {
   fs::path dir = demoFolder("demo");
   const std::pair<const char*, size_t> counts[] = {
-      {"records.dbf", 6}, {"records2.dbf", 3}, {"records3.dbf", 11}, {"records4.dbf", 2}, {"records5.dbf", 3}};
+      {"records.dbf", 6}, {"records2.dbf", 12}, {"records3.dbf", 63}, {"records4.dbf", 10}, {"records5.dbf", 3}};
   for (const auto& [file, rows] : counts)
     EXPECT_EQ(dbase::Table::open(dir.string(), file, true, false)->rowCount(), rows) << file;
   auto songs = dbase::Table::open(dir.string(), "records.dbf", true, false);
@@ -111,6 +113,24 @@ TEST(PromenixData, DemoFillsEveryTable) {
   log->selectTag("DATBEG");
   log->last();
   EXPECT_EQ(log->text("ENDE"), "");  // the song still playing when the evening ended
+}
+
+TEST(PromenixData, GenerateWritesSongsWithTheirMusicFiles) {
+  fs::path dir = freshDir("generate");
+  ToolRun r = tool("generate '" + (dir / "data").string() + "' 25 --music '" + (dir / "music").string() + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  auto songs = dbase::Table::open((dir / "data").string(), "records.dbf", true, false);
+  songs->selectTag("LFD_NR");
+  ASSERT_EQ(songs->rowCount(), 25u);
+  int expected = 1;
+  for (songs->first(); !songs->eof(); songs->next(), ++expected) {
+    EXPECT_EQ(songs->integer("LFD_NR"), expected);
+    std::ifstream mp3(dir / "music" / (songs->text("RECORDNAME") + ".mp3"), std::ios::binary);
+    char header[4] = {};
+    ASSERT_TRUE(mp3.read(header, 4)) << songs->text("RECORDNAME");
+    EXPECT_EQ(std::string(header, 2), "\xFF\xFB");  // an MPEG-1 Layer III frame
+  }
+  EXPECT_EQ(dbase::Table::open((dir / "data").string(), "records2.dbf", true, false)->rowCount(), 0u);
 }
 
 TEST(PromenixData, DumpWritesCsvInTagOrderWithRawMemos) {
@@ -157,8 +177,59 @@ TEST(PromenixData, CheckFindsMissingFilesAndBrokenMemoPointers) {
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_TRUE(contains(r.out, "records2.dbt: missing")) << r.out;
   EXPECT_TRUE(contains(r.out, "records5.mdx: missing")) << r.out;
-  EXPECT_TRUE(contains(r.out, "records.dbf: ")) << r.out;
+  EXPECT_TRUE(contains(r.out, "records.dbf: record 1 field MODULE: ")) << r.out;
   EXPECT_FALSE(contains(r.out, "records3.dbf: cannot")) << r.out;
+
+  // dump goes on past the bad pointer: every row, the bad memo empty, the
+  // record named, exit code 1.
+  r = tool("dump '" + dir.string() + "' records.dbf");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_TRUE(contains(r.out, "record 1 field MODULE: ")) << r.out;
+  EXPECT_TRUE(contains(r.out, "records.dbt")) << r.out;
+  EXPECT_TRUE(contains(r.out, "Sunday Waltz")) << "the rows after it are dumped too\n" << r.out;
+}
+
+// Sets field `index`'s stored name in the header of `dbf` (same length or shorter).
+void renameField(const fs::path& dbf, int index, const std::string& name) {
+  std::fstream f(dbf, std::ios::in | std::ios::out | std::ios::binary);
+  std::string bytes(11, '\0');
+  bytes.replace(0, name.size(), name);
+  f.seekp(32 + 32 * index);
+  f.write(bytes.data(), 11);
+}
+
+std::string fileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A field name damaged into another name: check names it, pack refuses, and
+// reindex leaves the healthy index alone and names the .dbf (a tag on the
+// damaged field made the index look damaged, and reindex moved it aside).
+TEST(PromenixData, ADamagedFieldNameIsFoundAndLeavesTheIndexAlone) {
+  fs::path dir = demoFolder("fieldname");
+  renameField(dir / "records.dbf", 8, "MODUL");   // no tag uses it: the table opens
+  renameField(dir / "records3.dbf", 0, "NQ");     // tag "Call" (NR) no longer fits
+  const std::string mdx3 = fileBytes(dir / "records3.mdx");
+
+  ToolRun r = tool("check '" + dir.string() + "'");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_TRUE(contains(r.out, "records.dbf: field 9 is named \"MODUL\", the program expects \"MODULE\"")) << r.out;
+  EXPECT_TRUE(contains(r.out, "records3.dbf: field 1 is named \"NQ\", the program expects \"NR\"")) << r.out;
+
+  r = tool("pack '" + dir.string() + "' records");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_TRUE(contains(r.out, "records.dbf: damaged table header: field 9")) << r.out;
+
+  r = tool("reindex '" + dir.string() + "' records3");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_TRUE(contains(r.out, "records3.dbf: damaged table header: field 1 is named \"NQ\"")) << r.out;
+  EXPECT_FALSE(contains(r.out, "records3_1.mdx")) << r.out;
+  EXPECT_EQ(fileBytes(dir / "records3.mdx"), mdx3) << "the index was touched";
+  EXPECT_FALSE(fs::exists(dir / "records3.mdx.damaged"));
+
+  renameField(dir / "records3.dbf", 0, "NR");
+  EXPECT_EQ(tool("reindex '" + dir.string() + "' records3").exitCode, 0);
 }
 
 TEST(PromenixData, ReindexRecoversLostAndDamagedIndexes) {
@@ -187,7 +258,7 @@ TEST(PromenixData, PackRemovesDeletedRows) {
   EXPECT_EQ(r.exitCode, 0) << r.out;
   r = tool("dump '" + dir.string() + "' records3.dbf --deleted");
   EXPECT_FALSE(contains(r.out, "\n*,")) << r.out;
-  EXPECT_EQ(lines(r.out).size(), 1u + 9u) << r.out;
+  EXPECT_EQ(lines(r.out).size(), 1u + 61u) << r.out;  // the header and 63 - 2 calls
   EXPECT_EQ(tool("check '" + dir.string() + "'").exitCode, 0);
 }
 

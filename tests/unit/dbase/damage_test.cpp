@@ -102,3 +102,46 @@ TEST(TableDamage, DamagedMemoFilesAreReportedToo) {
   EXPECT_THROW(Table::open(dir.path(), "missing.dbf", true, false), Error);
   EXPECT_THROW(Table::open(dir.file("no-folder"), "songs.dbf", true, false), Error);
 }
+
+// A memo block whose dBase IV block mark is damaged is reported with its
+// record, never read on as dBase III text (over the memos behind it), and
+// pack refuses the table rather than carry the damage into the packed files.
+TEST(TableDamage, AMemoWithoutItsBlockMarkIsReportedAndNotPacked) {
+  TempDir dir;
+  makeSongs(dir, {{1, "one", "one", "memo of one"}, {2, "two", "two", "memo of two"}, {3, "three", "three", ""}});
+  {
+    auto t = Table::open(dir.path(), "songs.dbf", false, false);
+    t->goToRecord(3);
+    t->remove();  // something for pack to do
+  }
+  std::string dbt = readBytes(dir.file("songs.dbt"));
+  dbt[512] = 'X';  // block 1: record 1's memo
+  writeBytes(dir.file("songs.dbt"), dbt);
+  const std::string before = readBytes(dir.file("songs.dbf")) + dbt + readBytes(dir.file("songs.mdx"));
+
+  auto t = Table::open(dir.path(), "songs.dbf", false, true);
+  t->goToRecord(1);
+  try {
+    (void)t->memo("MODULE");
+    ADD_FAILURE() << "read a memo without its block mark";
+  } catch (const Error& e) {
+    for (const char* part : {"songs.dbt", "record 1 field MODULE", "block 1", "block mark"})
+      EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << part << " in " << e.what();
+  }
+  t->goToRecord(2);
+  EXPECT_EQ(t->memo("MODULE"), "memo of two");
+  std::vector<std::string> problems = t->check();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("record 1 field MODULE: songs.dbt: memo block 1"), std::string::npos) << problems[0];
+  try {
+    t->pack();
+    ADD_FAILURE() << "packed a table with a damaged memo";
+  } catch (const Error& e) {
+    for (const char* part : {"songs.dbt", "record 1", "not packed"})
+      EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << part << " in " << e.what();
+  }
+  t->close();
+  EXPECT_EQ(readBytes(dir.file("songs.dbf")) + readBytes(dir.file("songs.dbt")) + readBytes(dir.file("songs.mdx")),
+            before);
+  EXPECT_FALSE(fs::exists(dir.file("songs_1.dbt")));
+}

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "dbase/fault_hook.h"
 #include "dbase/production_index.h"
 #include "index_fixture.h"
 
@@ -139,6 +140,46 @@ TEST_F(MdxDirtyMark, RebuildRepairsALeftDirtyFile) {
   idx->rebuild(table);
   idx->flush();
   expectCleanFile();
+}
+
+// The first change after a shared open of a dirty file rewrites it in place.
+// A kill part-way (file grown, image written, or cut short by an earlier
+// version that shortened the file first) leaves a file whose dirty mark
+// makes the next open rebuild it, even when the header counts more pages
+// than the file holds.
+TEST_F(MdxDirtyMark, ARewriteKilledPartWayLeavesAFileTheNextOpenRebuilds) {
+  for (const char* step : {"mdx:rewrite-begin", "mdx:rewrite-written", "cut short"}) {
+    SCOPED_TRACE(step);
+    postAndCrash(50);
+    ASSERT_EQ(markByte(mdx), 1);
+    if (std::string(step) == "cut short") {
+      fs::resize_file(mdx, fs::file_size(mdx) / 2);
+    } else {
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        setFaultHook([&](std::string_view at) {
+          if (at == step) _exit(42);
+        });
+        auto idx = ProductionIndex::open(mdx, table.schema(), table, true);
+        uint32_t r = appendRandom();
+        idx->insert(r, table.record(r));  // takes over the stale file: the rewrite
+        _exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      ASSERT_EQ(WEXITSTATUS(status), 42);
+      appendRandom();  // the row the child appended, in the parent's table too
+    }
+    EXPECT_EQ(markByte(mdx), 1);
+    auto idx = ProductionIndex::open(mdx, table.schema(), table, true);
+    EXPECT_TRUE(idx->wasLeftDirty());
+    expectReferenceOrders(*idx);
+    idx->rebuild(table);
+    idx->flush();
+    idx.reset();
+    expectCleanFile();
+  }
 }
 
 }  // namespace

@@ -64,10 +64,9 @@ TEST(MdxRead, TagsWalkInTheOrderTheOracleSaw) {
       for (size_t p = 0; p < idx->size(t); ++p)
         EXPECT_EQ(idx->positionOf(t, idx->recnoAt(t, p), table.record(idx->recnoAt(t, p))), p);
     }
-    std::vector<std::string> expected;
-    // The other software wrote "18991230" for a blank date under DTOS().
-    if (std::string(name) == "alltypes") expected = {"tag DDATE_S: the key of record 6 does not match the record"};
-    EXPECT_EQ(idx->check(table), expected);
+    // alltypes: TDbf wrote "18991230" for the blank date of record 6 under
+    // DTOS(), its normal form of that key, which is no damage.
+    EXPECT_EQ(idx->check(table), std::vector<std::string>{});
   }
 }
 

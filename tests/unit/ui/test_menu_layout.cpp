@@ -75,3 +75,13 @@ TEST(SongFile, NamesThatLeaveTheMusicFolderGiveNoPath) {
   EXPECT_EQ(songFilePath("music", "Hot Time"), std::optional<QString>("music/Hot Time.mp3"));
   for (const char* bad : {"", "../secret", "a/b", "a\\b", ".."}) EXPECT_FALSE(songFilePath("music", bad)) << bad;
 }
+
+TEST(MenuLayout, AWideNumberLabelKeepsItsBoxInsideTheSearchGroup) {
+  MenuMeasures wide;
+  wide.numberLabel = 70;  // "No. search"
+  const MenuLayout m = computeMenuLayout(1152, 837, 1152, 100, wide);
+  EXPECT_LE(m.inSearch.numberEdit.right() + 1, m.search.width() - 2);
+  EXPECT_EQ(m.inSearch.numberEdit.width(), 32);
+  EXPECT_EQ(m.inSearch.numberEdit.left(), m.inSearch.numberLabel.right() + 1 + 2);
+  EXPECT_EQ(computeMenuLayout(1152, 837, 1152, 100).inSearch.recordEdit.width(), 250);  // as designed when it fits
+}

@@ -1,0 +1,5 @@
+// TF_Menu::Men_PlayListClick: its window comes with a later version of the program (the
+// menu item stays disabled until then).
+#include "u_menu.h"
+
+void TF_Menu::Men_PlayListClick() {}
