@@ -19,6 +19,9 @@ namespace {
 // Tags chosen by a click on the title of columns 0 to 4.
 const char* const kTitleTags[] = {"LFD_NR", "TITEL", "Dauer", "Level", "Artist"};
 
+// Rows moved by Page Down and Page Up.
+constexpr size_t kPageRows = 25;
+
 QLabel* label(const QString& name, const QString& text, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   nameControl(l, name, text);
@@ -112,20 +115,31 @@ void SongListPanel::last() { if (records_) records_->last(); }
 void SongListPanel::next() { if (records_) records_->next(); }
 void SongListPanel::prior() { if (records_) records_->prior(); }
 
+// A page is one move, not 25 steps: the songs passed over never become
+// current, so their lyrics and song files are not read on the way. The
+// result and the end flags are those the 25 steps would leave.
 bool SongListPanel::pageDown() {
-  for (int i = 0; i < 25; ++i) {
-    if (!records_ || records_->eof()) return false;
-    records_->next();
+  if (!records_ || records_->eof()) return false;
+  const size_t pos = records_->position(), last = records_->rowCount() - 1;
+  if (pos + kPageRows <= last) {
+    records_->moveTo(pos + kPageRows);
+    return true;
   }
-  return true;
+  if (pos != last) records_->moveTo(last);
+  records_->next();  // the step past the last row
+  return pos + kPageRows == last + 1;  // that step was the last of the page
 }
 
 bool SongListPanel::pageUp() {
-  for (int i = 0; i < 25; ++i) {
-    if (!records_ || records_->bof()) return false;
-    records_->prior();
+  if (!records_ || records_->bof()) return false;
+  const size_t pos = records_->position();
+  if (pos >= kPageRows) {
+    records_->moveTo(pos - kPageRows);
+    return true;
   }
-  return true;
+  if (pos != 0) records_->moveTo(0);
+  records_->prior();  // the step before the first row
+  return pos + 1 == kPageRows;
 }
 
 // ---- handlers -------------------------------------------------------------------

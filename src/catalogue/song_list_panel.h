@@ -57,8 +57,9 @@ class SongListPanel : public QObject {
   void last();
   void next();
   void prior();
-  // Up to 25 rows down / up. False when the list was already at its end /
-  // beginning before one of the steps (the key then goes on to the control).
+  // Up to 25 rows down / up, in one move (the songs passed over never become
+  // current). False when the list was already at its end / beginning before
+  // one of the 25 steps (the key then goes on to the control).
   bool pageDown();
   bool pageUp();
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -172,6 +173,26 @@ TEST_F(MainWindowTest, ListKeysMoveTheSongListAndPageDownStopsAtTheEnd) {
   QTest::keyClicks(textBox(), "b");
   EXPECT_EQ(textBox()->text(), "b");
   EXPECT_EQ(songNr(), 2);
+}
+
+TEST_F(MainWindowTest, PageKeysMoveAsTwentyFiveStepsWouldAndChangeTheSongOnce) {
+  dbase::Table* songs = menu->Songs->Records1();
+  const size_t last = songs->rowCount() - 1;  // 64
+  const struct { bool down; size_t from, to; bool result, atEnd; } cases[] = {
+      {true, 0, 25, true, false},        {true, last - 25, last, true, false},
+      {true, last - 24, last, true, true} /* the 25th step hits the end */,
+      {true, last - 23, last, false, true}, {true, last, last, false, true},
+      {false, last, last - 25, true, false}, {false, 25, 0, true, false},
+      {false, 24, 0, true, true},          {false, 23, 0, false, true},
+      {false, 0, 0, false, true}};
+  for (const auto& c : cases) {
+    songs->moveTo(c.from);
+    QSignalSpy changed(menu->Songs, &SongListPanel::songChanged);
+    EXPECT_EQ(c.down ? menu->Songs->pageDown() : menu->Songs->pageUp(), c.result) << c.down << " " << c.from;
+    EXPECT_EQ(songs->position(), c.to) << c.down << " " << c.from;
+    EXPECT_EQ(c.down ? songs->eof() : songs->bof(), c.atEnd) << c.down << " " << c.from;
+    EXPECT_EQ(changed.size(), c.from == c.to ? 0 : 1) << c.down << " " << c.from;  // no lyrics read on the way
+  }
 }
 
 TEST_F(MainWindowTest, ModulesAndGimmicksFollowTheirGridsAndSortByTitleClicks) {
