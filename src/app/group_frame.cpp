@@ -9,7 +9,8 @@ GroupFrame::GroupFrame(const QString& title, QWidget* parent) : QGroupBox(title,
 void GroupFrame::resizeEvent(QResizeEvent* event) {
   QGroupBox::resizeEvent(event);
   const int top = title().isEmpty() ? 2 : fontMetrics().height() + 1;
-  client_->setGeometry(1, top, qMax(0, width() - 2), qMax(0, height() - top - 1));
+  // Inside the frame line on every side, so that no control covers it.
+  client_->setGeometry(2, top, qMax(0, width() - 4), qMax(0, height() - top - 2));
 }
 
 QToolButton* pictureButton(const QString& objectName, QStyle::StandardPixmap icon, const QString& hint,

@@ -287,6 +287,7 @@ int RichTextView::CharIndexAt(const QPoint& point) const { return cursorForPosit
 
 void RichTextView::SetZoomFactor(double factor) {
   if (!std::isfinite(factor) || factor <= 0) return;
+  if (factor == zoom_) return;  // the text is laid out at this zoom already (a long text takes milliseconds)
   zoom_ = factor;
   applyZoom();
 }
