@@ -1,8 +1,10 @@
 #include "play_log_export.h"
 
 #include <QDate>
+#include <QHash>
 #include <QLocale>
 #include <QSaveFile>
+#include <cstdlib>
 
 #include "dbase/table.h"
 #include "rtf/code_page.h"
@@ -15,7 +17,9 @@ QString fromCp1252(const std::string& bytes) { return rtf::decodeBytes(QByteArra
 
 // "YYYYMMDD" as the locale's short date; empty for an empty or invalid date.
 QString shortDate(const std::string& stored) {
-  const QDate date = QDate::fromString(QString::fromLatin1(stored), QStringLiteral("yyyyMMdd"));
+  if (stored.size() != 8) return {};
+  const QDate date(std::atoi(stored.substr(0, 4).c_str()), std::atoi(stored.substr(4, 2).c_str()),
+                   std::atoi(stored.substr(6, 2).c_str()));
   return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : QString();
 }
 
@@ -76,9 +80,16 @@ std::vector<PlayLogRow> readPlayLog(dbase::Table& table) {
   std::vector<PlayLogRow> rows;
   const size_t count = table.rowCount();
   rows.reserve(count);
+  // A log holds few distinct dates: each is formatted once.
+  QHash<std::string, QString> dates;
+  auto dateText = [&dates](const std::string& stored) {
+    auto it = dates.find(stored);
+    if (it == dates.end()) it = dates.insert(stored, shortDate(stored));
+    return *it;
+  };
   for (size_t pos = 0; pos < count; ++pos)
     rows.push_back({fromCp1252(table.textAt(pos, name)), fromCp1252(table.textAt(pos, interpret)),
-                    fromCp1252(table.textAt(pos, bstnr)), shortDate(table.textAt(pos, datum)),
+                    fromCp1252(table.textAt(pos, bstnr)), dateText(table.textAt(pos, datum)),
                     fromCp1252(table.textAt(pos, beginn)), fromCp1252(table.textAt(pos, dauer))});
   if (count > 0) table.last();
   return rows;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
@@ -131,6 +132,11 @@ TEST_F(PlaylogWindowTest, ExportsInTheGridsOrderInBothFormatsWithUmlautsAndQuoti
   EXPECT_EQ(lines[3], QString("Mitte").leftJustified(88) + "13.12.2621:30:00");
   EXPECT_TRUE(w.Btn_Export2->isVisible());
   EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+  EXPECT_EQ(w.pos(), QPoint(PlaylistFrame.Left, PlaylistFrame.Top));
+  for (QWidget* c : w.findChildren<QWidget*>())
+    if (c->isVisibleTo(&w) && (qobject_cast<QAbstractButton*>(c) || qobject_cast<QGroupBox*>(c) || c == w.DBGrid_Records5))
+      EXPECT_FALSE(c->accessibleName().isEmpty()) << c->objectName().toStdString();
 }
 
 TEST_F(PlaylogWindowTest, AnExportThatCannotBeWrittenIsReported) {
