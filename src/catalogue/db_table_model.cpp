@@ -1,5 +1,8 @@
 #include "db_table_model.h"
 
+#include <QDate>
+#include <QLocale>
+
 #include "dbase/table.h"
 #include "rtf/code_page.h"
 #include "u_global.h"
@@ -26,11 +29,13 @@ void DbTableModel::setTable(dbase::Table* table) {
   table_ = table;
   titles_.clear();
   isMemo_.clear();
+  isDate_.clear();
   rows_ = 0;
   if (table_) {
     for (const dbase::Field& f : table_->schema().fields) {
       titles_.append(QString::fromLatin1(f.name));
       isMemo_.append(f.type == 'M');
+      isDate_.append(f.type == 'D');
     }
     rows_ = int(table_->rowCount());
     listener_ = table_->addListener([this](dbase::Change c) { onTableChange(int(c)); });
@@ -69,7 +74,12 @@ int DbTableModel::columnCount(const QModelIndex& parent) const {
 QVariant DbTableModel::data(const QModelIndex& index, int role) const {
   if ((role != Qt::DisplayRole && role != Qt::EditRole) || !table_ || !index.isValid() || index.row() >= rows_) return {};
   if (isMemo_.value(index.column(), true)) return {};
-  return fromCp1252(table_->textAt(size_t(index.row()), index.column()));
+  const std::string text = table_->textAt(size_t(index.row()), index.column());
+  if (role == Qt::DisplayRole && isDate_.value(index.column())) {
+    const QDate date = QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyyMMdd"));
+    if (date.isValid()) return QLocale().toString(date, QLocale::ShortFormat);
+  }
+  return fromCp1252(text);
 }
 
 Qt::ItemFlags DbTableModel::flags(const QModelIndex& index) const {

@@ -5,8 +5,10 @@
 // names until the view sets its own titles. Values are read straight from
 // the cursor by position (dbase::Table::textAt), so nothing of the table is
 // copied: a 50,000-song catalogue costs no more than its rows on screen.
-// Text is converted from the tables' code page 1252; memo fields show
-// nothing (grids never show memos, and reading them costs a file access).
+// Text is converted from the tables' code page 1252; a date field shows the
+// locale's short date (edited as "YYYYMMDD", the table's own form); memo
+// fields show nothing (grids never show memos, and reading them costs a file
+// access).
 //
 // The model follows the cursor: any change of the table (a post by any
 // cursor, a pack, another tag selected) resets the model; a move of the
@@ -70,4 +72,5 @@ class DbTableModel : public QAbstractTableModel {
   bool editable_ = false;
   QList<QString> titles_;
   QList<bool> isMemo_;
+  QList<bool> isDate_;
 };

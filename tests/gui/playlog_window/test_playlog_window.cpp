@@ -119,6 +119,9 @@ TEST_F(PlaylogWindowTest, ExportsInTheGridsOrderInBothFormatsWithUmlautsAndQuoti
             "Alpha|Ärzte|A1|13.12.26|19:00:00|00:01:30\n"
             "Zoë \"Live\"|Mötley, Crew|Ü-7|12.12.26|20:15:03|00:03:07\n");
   EXPECT_EQ(w.Records5()->position(), 2u);  // the export leaves the cursor on the last row
+  const QAbstractItemModel* grid = w.DBGrid_Records5->model();
+  EXPECT_EQ(grid->index(2, 3).data().toString(), "12.12.26");  // shown as the locale's date,
+  EXPECT_EQ(grid->index(2, 3).data(Qt::EditRole).toString(), "20261212");  // edited as stored
 
   w.DBGrid_Records5TitleClick(4);  // hidden column: no change
   EXPECT_EQ(w.Records5()->currentTag(), "DAUER");
@@ -151,22 +154,33 @@ TEST_F(PlaylogWindowTest, AnExportThatCannotBeWrittenIsReported) {
   EXPECT_TRUE(w.Btn_Export2->isVisible());
 }
 
-TEST_F(PlaylogWindowTest, ACellCorrectedInTheGridIsPostedToTheLog) {
+TEST_F(PlaylogWindowTest, ACellCorrectedInTheGridIsPostedToTheLogAndABadValueIsRefused) {
   TF_Playlist w;
   w.show();
   QApplication::processEvents();
-  ASSERT_TRUE(w.Records5()->locate("RECORDNAME", "Mitte", false, false));
-  w.DBGrid_Records5->setCurrentIndex(w.DBGrid_Records5->model()->index(int(w.Records5()->position()), 1));
-  w.DBN_Playlist->button(PlayLogNavigator::Edit)->click();
-  auto* editor = qobject_cast<QLineEdit*>(w.DBGrid_Records5->indexWidget(w.DBGrid_Records5->currentIndex()));
-  ASSERT_NE(editor, nullptr);
-  editor->setText("Bläser");
-  w.DBN_Playlist->button(PlayLogNavigator::Post)->click();
-  auto other = dbase::Table::open(inst.dataFolder().toStdString(), "records5.dbf", true, false);
-  ASSERT_TRUE(other->locate("RECORDNAME", "Mitte", false, false));
-  EXPECT_EQ(other->text("INTERPRETE"), cp1252("Bläser"));
-  EXPECT_EQ(w.Records5()->text("RECORDNAME"), "Mitte");
+  auto correct = [&](int column, const char* typed) {
+    ASSERT_TRUE(w.Records5()->locate("RECORDNAME", "Mitte", false, false));
+    w.DBGrid_Records5->setCurrentIndex(w.DBGrid_Records5->model()->index(int(w.Records5()->position()), column));
+    w.DBN_Playlist->button(PlayLogNavigator::Edit)->click();
+    auto* editor = qobject_cast<QLineEdit*>(w.DBGrid_Records5->indexWidget(w.DBGrid_Records5->currentIndex()));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QString::fromUtf8(typed));
+    w.DBN_Playlist->button(PlayLogNavigator::Post)->click();
+  };
+  auto stored = [&](const char* field) {
+    auto other = dbase::Table::open(inst.dataFolder().toStdString(), "records5.dbf", true, false);
+    EXPECT_TRUE(other->locate("RECORDNAME", "Mitte", false, false));
+    return other->text(field);
+  };
+  correct(1, "Bläser");
+  EXPECT_EQ(stored("INTERPRETE"), cp1252("Bläser"));
   EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+  correct(3, "gestern");  // not a date: the table layer's message, the row as it was
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("DATUM")) << messages[0].toStdString();
+  EXPECT_EQ(stored("DATUM"), "20261213");
+  EXPECT_FALSE(w.Records5()->editing());
+  EXPECT_EQ(w.DBGrid_Records5->indexWidget(w.DBGrid_Records5->currentIndex()), nullptr);
 }
 
 TEST_F(PlaylogWindowTest, DeletingTheLastRowPacksTheLogAndHidesItsButtons) {
