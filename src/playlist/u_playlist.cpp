@@ -221,13 +221,12 @@ void TF_Playlist::Btn_Export2Click() {
   Btn_Export2->show();
 }
 
-bool TF_Playlist::CSV_Export() { return exportAs(int(PlayLogFormat::Csv)); }
+bool TF_Playlist::CSV_Export() { return exportAs(PlayLogFormat::Csv); }
 
-bool TF_Playlist::TXT_Export() { return exportAs(int(PlayLogFormat::Text)); }
+bool TF_Playlist::TXT_Export() { return exportAs(PlayLogFormat::Text); }
 
-bool TF_Playlist::exportAs(int format) {
+bool TF_Playlist::exportAs(PlayLogFormat f) {
   if (!records5_) return false;
-  const auto f = PlayLogFormat(format);
   QString error;
   bool written = false;
   try {

@@ -27,6 +27,7 @@ class QRadioButton;
 namespace dbase {
 class Table;
 }
+enum class PlayLogFormat;
 
 class TF_Playlist : public QDialog {
   Q_OBJECT
@@ -77,7 +78,7 @@ class TF_Playlist : public QDialog {
   void closeRecords5();
   void showLogButtons();
   void setHelpPage(int page);
-  bool exportAs(int format);
+  bool exportAs(PlayLogFormat format);
 
   std::unique_ptr<dbase::Table> records5_;
   bool activated_ = false;
