@@ -3,7 +3,9 @@
 // The grid's current row is the cursor's current row, both ways: a click on
 // a row moves the cursor, a move of the cursor (search, keys, another
 // window's post) moves the highlighted row and scrolls it into view. Whole
-// rows are selected, one at a time; the grid never edits. The vertical
+// rows are selected, one at a time. The grid edits only when setEditable
+// (true) was called: then a double click, F2 or typing opens the current
+// cell, and leaving it posts the text (DbTableModel::setData). The vertical
 // scroll bar scrolls live while its thumb is dragged.
 //
 // Signals name what the windows react to: a click on a column title (with
@@ -26,6 +28,9 @@ class DBGrid : public QTableView {
 
   // Sets the title and width of column `column` (in table order).
   void setColumn(int column, const QString& title, int width);
+
+  // Lets the cells be edited in place (posting through the cursor), or not.
+  void setEditable(bool editable);
 
   // Scrolls so that the cursor's row is visible and highlighted.
   void followCursor();

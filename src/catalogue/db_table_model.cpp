@@ -1,7 +1,11 @@
 #include "db_table_model.h"
 
+#include <QDate>
+#include <QLocale>
+
 #include "dbase/table.h"
 #include "rtf/code_page.h"
+#include "u_global.h"
 
 namespace {
 
@@ -25,11 +29,13 @@ void DbTableModel::setTable(dbase::Table* table) {
   table_ = table;
   titles_.clear();
   isMemo_.clear();
+  isDate_.clear();
   rows_ = 0;
   if (table_) {
     for (const dbase::Field& f : table_->schema().fields) {
       titles_.append(QString::fromLatin1(f.name));
       isMemo_.append(f.type == 'M');
+      isDate_.append(f.type == 'D');
     }
     rows_ = int(table_->rowCount());
     listener_ = table_->addListener([this](dbase::Change c) { onTableChange(int(c)); });
@@ -66,9 +72,38 @@ int DbTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DbTableModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !table_ || !index.isValid() || index.row() >= rows_) return {};
+  if ((role != Qt::DisplayRole && role != Qt::EditRole) || !table_ || !index.isValid() || index.row() >= rows_) return {};
   if (isMemo_.value(index.column(), true)) return {};
-  return fromCp1252(table_->textAt(size_t(index.row()), index.column()));
+  const std::string text = table_->textAt(size_t(index.row()), index.column());
+  if (role == Qt::DisplayRole && isDate_.value(index.column())) {
+    const QDate date = QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyyMMdd"));
+    if (date.isValid()) return QLocale().toString(date, QLocale::ShortFormat);
+  }
+  return fromCp1252(text);
+}
+
+Qt::ItemFlags DbTableModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (editable_ && table_ && index.isValid() && !isMemo_.value(index.column(), true) && !table_->readOnly())
+    f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool DbTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || index.row() >= rows_) return false;
+  const int column = index.column();
+  const std::string field = table_->schema().fields.at(size_t(column)).name;
+  try {
+    table_->moveTo(size_t(index.row()));
+    table_->edit();
+    table_->setText(field, rtf::encodeCp1252String(value.toString()).toStdString());
+    table_->post();
+  } catch (const dbase::Error& e) {
+    if (table_->editing()) table_->cancel();
+    u_global::Notify(true, QString::fromLocal8Bit(e.what()), QString(), QString());
+    return false;
+  }
+  return true;
 }
 
 QVariant DbTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
