@@ -8,6 +8,9 @@
 //   PREFIX-start.png         the start window as it first shows
 //   PREFIX-main.png          the main window after its activation
 //   PREFIX-main-modules.png  the same with the modules tab chosen
+//   PREFIX-playlog.png       the play-log window
+//   PREFIX-options.png       the options window
+//   PREFIX-about.png, PREFIX-licence.png  the about and licence windows
 //   PREFIX-reorg-busy.png    the reorganisation window while it rebuilds
 //   PREFIX-reorg-done.png    the same once it has finished
 // The reorganisation rebuilds the tables of the folder: run it on a copy.
@@ -30,6 +33,10 @@
 #include "u_main.h"
 #include "u_menu.h"
 #include "u_neuindiz.h"
+#include "u_about.h"
+#include "u_lizenz.h"
+#include "u_options.h"
+#include "u_playlist.h"
 
 
 using namespace u_global;
@@ -51,6 +58,17 @@ void waitFor(const std::function<bool()>& done, int ms) {
   QElapsedTimer t;
   t.start();
   while (!done() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Shows a window of the menu as it opens and renders it.
+template <class Window>
+void shoot(const QString& file) {
+  Window window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  waitFor([] { return false; }, 150);
+  save(window, file);
+  window.close();
 }
 
 }  // namespace
@@ -86,7 +104,11 @@ int main(int argc, char** argv) {
     menu.Texts->PaC_Texte->setCurrentWidget(menu.Texts->TaS_Modules);
     QApplication::processEvents();
     save(menu, out + QStringLiteral("-main-modules.png"));
-  }  // the rebuild needs every table to itself
+  }  // the windows below and the rebuild open the tables themselves
+  shoot<TF_Playlist>(out + QStringLiteral("-playlog.png"));
+  shoot<TF_Options>(out + QStringLiteral("-options.png"));
+  shoot<TF_About>(out + QStringLiteral("-about.png"));
+  shoot<TF_Lizenz>(out + QStringLiteral("-licence.png"));
   {
     TF_NeuIndiz reorganisation;
     // The finished rebuild stays in view for two seconds: the busy picture is
