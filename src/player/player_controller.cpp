@@ -77,6 +77,9 @@ void PlayerController::BitBtn_PauseClick() {
     Tim_Zeitanzeige->stop();
     Tim_BlinkZeitAnzeige->start();
     VU_Balken_Stop();
+    // The pause button turns blue at the first pause and stays so: a sign
+    // for the caller that the pause is in use this evening.
+    panel_.BitBtn_Pause->setStyleSheet(QStringLiteral("QToolButton { background-color: #4060ff; }"));
   } else {
     Tim_BlinkZeitAnzeige->stop();
     setOpaque(true);
