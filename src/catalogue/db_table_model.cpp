@@ -2,6 +2,7 @@
 
 #include "dbase/table.h"
 #include "rtf/code_page.h"
+#include "u_global.h"
 
 namespace {
 
@@ -65,7 +66,33 @@ int DbTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(titles_.size());
 }
 
+Qt::ItemFlags DbTableModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (editable_ && index.isValid() && !isMemo_.value(index.column(), true)) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool DbTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!editable_ || role != Qt::EditRole || !table_ || !index.isValid() || index.row() >= rows_ ||
+      isMemo_.value(index.column(), true))
+    return false;
+  if (table_->position() != size_t(index.row())) table_->moveTo(size_t(index.row()));
+  const QByteArray bytes = rtf::encodeCp1252String(value.toString());
+  const std::string field = table_->schema().fields[size_t(index.column())].name;
+  try {
+    table_->edit();
+    table_->setText(field, std::string_view(bytes.constData(), size_t(bytes.size())));
+    table_->post();
+  } catch (const std::exception& e) {
+    if (table_->editing()) table_->cancel();
+    u_global::Notify(true, QString::fromLocal8Bit(e.what()), QString(), QString());
+    return false;
+  }
+  return true;
+}
+
 QVariant DbTableModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::EditRole) role = Qt::DisplayRole;
   if (role != Qt::DisplayRole || !table_ || !index.isValid() || index.row() >= rows_) return {};
   if (isMemo_.value(index.column(), true)) return {};
   return fromCp1252(table_->textAt(size_t(index.row()), index.column()));

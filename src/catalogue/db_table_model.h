@@ -13,6 +13,11 @@
 // cursor is announced by currentRowChanged so that a view can follow it.
 // The model never moves the cursor itself; moveTo() does, for a view.
 //
+// Editing (off unless setEditable): a cell's new text is written into its
+// row at once (edit, set the field, post), converted to code page 1252; the
+// table layer's refusal is told through Notify and the row stays as it was. Memo cells are
+// never editable.
+//
 // The cursor belongs to the caller and must outlive the model, or be
 // detached first with setTable(nullptr).
 #pragma once
@@ -38,10 +43,14 @@ class DbTableModel : public QAbstractTableModel {
   // Moves the cursor to `row` (a view's click).
   void moveTo(int row);
 
+  void setEditable(bool editable) { editable_ = editable; }
+
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                      int role = Qt::EditRole) override;
 
@@ -55,6 +64,7 @@ class DbTableModel : public QAbstractTableModel {
   dbase::Table* table_ = nullptr;
   int listener_ = -1;
   int rows_ = 0;
+  bool editable_ = false;
   QList<QString> titles_;
   QList<bool> isMemo_;
 };
