@@ -22,19 +22,6 @@ double zoomFromText(QString text) {
   return (ok ? percent : 100) / 100.0;
 }
 
-namespace {
-
-QFont fontOf(const TFontParams& p) {
-  QFont font(p.Name);
-  font.setPointSizeF(p.Size > 0 ? p.Size : 12);
-  font.setBold(p.has(fsBold));
-  font.setItalic(p.has(fsItalic));
-  font.setUnderline(p.has(fsUnderline));
-  font.setStrikeOut(p.has(fsStrikeOut));
-  return font;
-}
-
-}  // namespace
 
 FormatToolbar::FormatToolbar(QWidget* parent, RichTextView* view, TFontParams& params, const Captions& captions)
     : QObject(parent), view_(view), params_(params) {
@@ -115,7 +102,7 @@ void FormatToolbar::place(int left, int top) {
 
 void FormatToolbar::Btn_GetAttribClick() {
   params_ = view_->GetTextAttributes(view_->SelStart());
-  dialogFont_ = fontOf(params_);
+  dialogFont_ = fontOfParams(params_);
   dialogColor_ = params_.Color.isValid() ? params_.Color : QColor(Qt::black);
 }
 

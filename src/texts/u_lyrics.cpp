@@ -34,43 +34,36 @@ const std::pair<const char*, const char*> kTitleTags[] = {
 
 }  // namespace
 
-TF_Lyrics::TF_Lyrics(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("F_Lyrics"));
-  FormCreate();
-  if (LyricsFrame.Width > 0)
-    setGeometry(LyricsFrame.Left, LyricsFrame.Top, LyricsFrame.Width, LyricsFrame.Height);
-  else
-    resize(1152, 864);
+TF_Lyrics::TF_Lyrics(QWidget* parent)
+    : EditorWindow({QStringLiteral("F_Lyrics"), QStringLiteral("RTF_Memo_Lyrics"), ID(30),
+                    QStringLiteral("Edt_LyricSearch")},
+                   LyricsFrame, LyricsFontParams, parent),
+      RTF_Memo_Lyrics(Memo),
+      Edt_LyricSearch(SearchBox) {
+  try {
+    FormCreate();
+  } catch (...) {
+    releaseTables();  // the grids must not outlive an opened table
+    throw;
+  }
+  qApp->installEventFilter(this);  // key preview
 }
 
-TF_Lyrics::~TF_Lyrics() {
+TF_Lyrics::~TF_Lyrics() { releaseTables(); }
+
+void TF_Lyrics::releaseTables() {
   qApp->removeEventFilter(this);
   Editor->setTable(nullptr);
   DBGrid_Records->setTable(nullptr);
-  delete Editor;
+  records_.reset();
 }
 
 void TF_Lyrics::FormCreate() {
-  RTF_Memo_Lyrics = new RichTextView(this);
-  nameControl(RTF_Memo_Lyrics, QStringLiteral("RTF_Memo_Lyrics"), ID(30));
-  RTF_Memo_Lyrics->document()->setDefaultFont(editorDefaultFont());
   RTF_Memo_Lyrics->LoadRichText(lyricsTemplate());
-  Toolbar = new FormatToolbar(this, RTF_Memo_Lyrics, LyricsFontParams, {ID(55), ID(56), ID(57), ID(58)});
-  GRB_Search = new GroupFrame(ID(29), this);
-  nameControl(GRB_Search, QStringLiteral("GRB_Search"), ID(29));
-  Edt_LyricSearch = new QLineEdit(GRB_Search->client());
-  nameControl(Edt_LyricSearch, QStringLiteral("Edt_LyricSearch"), ID(29));
-  Edt_LyricSearch->setMaxLength(50);
   GrB_Record = new GroupFrame(QStringLiteral("Lyrics"), this);
   nameControl(GrB_Record, QStringLiteral("GrB_Record"), QStringLiteral("Lyrics"));
   DBGrid_Records = new DBGrid(GrB_Record->client());
   nameControl(DBGrid_Records, QStringLiteral("DBGrid_Records"), QStringLiteral("Lyrics"));
-  Btn_Save = new QPushButton(ID(59), this);
-  nameControl(Btn_Save, QStringLiteral("Btn_Save"), ID(59));
-  Btn_Exit = new QPushButton(ID(54), this);
-  nameControl(Btn_Exit, QStringLiteral("Btn_Exit"), ID(54));
-  Btn_Save->setAutoDefault(false);
-  Btn_Exit->setAutoDefault(false);
 
   // Opening the table moves the list, which would change the number.
   const int remembered = CurrentSongNr;
@@ -84,13 +77,11 @@ void TF_Lyrics::FormCreate() {
   DBGrid_Records->followCursor();
   CurrentSongNr = remembered;
 
-  Editor = new MemoRowEditor(*RTF_Memo_Lyrics);
   Editor->onLoaded = [this] {
     if (records_ && !records_->isEmpty()) CurrentSongNr = int(records_->integer("LFD_NR"));
   };
 
   connect(Btn_Save, &QPushButton::clicked, this, &TF_Lyrics::Btn_SaveClick);
-  connect(Btn_Exit, &QPushButton::clicked, this, &TF_Lyrics::Btn_ExitClick);
   connect(Edt_LyricSearch, &QLineEdit::textChanged, this, &TF_Lyrics::Edt_LyricSearchChange);
   connect(DBGrid_Records, &DBGrid::titleClicked, this, &TF_Lyrics::DBGrid_RecordsTitleClick);
   connect(DBGrid_Records, &DBGrid::cellClicked, this, [this] { setHelpPage(13); });
@@ -104,26 +95,12 @@ void TF_Lyrics::FormCreate() {
     w->installEventFilter(this);
 }
 
-void TF_Lyrics::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  qApp->installEventFilter(this);  // key preview
-  if (!activated_) {
-    // Once the window's own event loop runs: the activation processes
-    // pending events, and a close among them must end that loop.
-    activated_ = true;
-    QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
-  }
-}
-
 void TF_Lyrics::FormActivate() {
-  if (!records_) return;  // already left
-  if (LyricsFrame.Width > 0) setGeometry(LyricsFrame.Left, LyricsFrame.Top, LyricsFrame.Width, LyricsFrame.Height);
+  restoreFrame();
   DBGrid_Records->viewport()->update();
   LyricDaten();
   QCoreApplication::processEvents();
-  Toolbar->Btn_GetAttribClick();
-  RTF_Memo_Lyrics->SetTextAttributes(RTF_Memo_Lyrics->SelStart(), RTF_Memo_Lyrics->SelLength(),
-                                     Toolbar->dialogFont());
+  presetFont();
   setHelpPage(13);
   Btn_Save->hide();
 }
@@ -141,15 +118,9 @@ void TF_Lyrics::resizeEvent(QResizeEvent* event) {
 }
 
 void TF_Lyrics::FormResize() {
-  LyricsFrame = {x(), y(), width(), height()};
-  setWindowTitle(Titel + QStringLiteral(" - ") + ID(30));
-  const int half = RoundHalfEven(MenuBreit * 0.5);
+  placeEditingArea(ID(30));
   const int quarter = RoundHalfEven(MenuBreit * 0.25);
-  Toolbar->place(5, 3);
-  RTF_Memo_Lyrics->setGeometry(5, 30, half - 9, MenuHoehe - 46);
   const QRect memo = RTF_Memo_Lyrics->geometry();
-  GRB_Search->setGeometry(memo.width() + 7, memo.top(), half - 2, 60);
-  Edt_LyricSearch->setGeometry(5, 5, 250, 25);
   GrB_Record->setGeometry(GRB_Search->x(), GRB_Search->y() + GRB_Search->height(), quarter + 30,
                           memo.top() + memo.height() - GRB_Search->height() - 30);
   DBGrid_Records->setGeometry(0, 0, quarter + 30, GrB_Record->height() - 23);
@@ -165,17 +136,12 @@ void TF_Lyrics::Btn_SaveClick() {
 }
 
 void TF_Lyrics::Edt_LyricSearchChange() {
-  // "+" and "-" are taken out; writing the text back runs this again.
-  const QString cleaned = withoutPlusMinus(Edt_LyricSearch->text());
-  if (cleaned != Edt_LyricSearch->text()) {
-    Edt_LyricSearch->setText(cleaned);
-    Edt_LyricSearch->setCursorPosition(int(cleaned.size()));
-    return;
-  }
+  const std::optional<QString> text = searchText();
+  if (!text) return;
   setHelpPage(4);
   if (!records_) return;
   records_->selectTag("TITEL");
-  locateName(*records_, "RECORDNAME", cleaned);
+  locateName(*records_, "RECORDNAME", *text);
   Btn_Save->hide();
 }
 
@@ -231,25 +197,3 @@ bool TF_Lyrics::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TF_Lyrics::setHelpPage(int page) {
-  setProperty("helpKeyword", Help_Prefix + QStringLiteral("promenix_hilfe.pdf#page=") + QString::number(page));
-}
-
-bool TF_Lyrics::leave() {
-  if (!Editor->confirmLeave()) return false;
-  LyricsFrame = {x(), y(), width(), height()};
-  qApp->removeEventFilter(this);
-  Editor->setTable(nullptr);
-  DBGrid_Records->setTable(nullptr);
-  records_.reset();
-  return true;
-}
-
-void TF_Lyrics::Btn_ExitClick() {
-  if (leave()) QDialog::reject();
-}
-
-// Escape and the close box leave the same way as the exit button.
-void TF_Lyrics::reject() {
-  if (!records_ || leave()) QDialog::reject();
-}

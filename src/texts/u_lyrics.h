@@ -20,17 +20,11 @@
 // constructor; later table errors are reported through Notify.
 #pragma once
 
-#include <QDialog>
 #include <memory>
 
-#include "rich_text_view.h"
+#include "editor_window.h"
 
 class DBGrid;
-class FormatToolbar;
-class GroupFrame;
-class MemoRowEditor;
-class QLineEdit;
-class QPushButton;
 
 namespace dbase {
 class Table;
@@ -39,45 +33,35 @@ class Table;
 // The lyrics editor's font parameters, kept between openings.
 inline TFontParams LyricsFontParams;
 
-class TF_Lyrics : public QDialog {
+class TF_Lyrics : public EditorWindow {
  public:
   explicit TF_Lyrics(QWidget* parent = nullptr);
   ~TF_Lyrics() override;
 
-  RichTextView* RTF_Memo_Lyrics;
-  FormatToolbar* Toolbar;
-  GroupFrame* GRB_Search;
-  QLineEdit* Edt_LyricSearch;
+  RichTextView* const RTF_Memo_Lyrics;
+  QLineEdit* const Edt_LyricSearch;
   GroupFrame* GrB_Record;
   DBGrid* DBGrid_Records;
-  QPushButton* Btn_Save;
-  QPushButton* Btn_Exit;
-  MemoRowEditor* Editor;
 
   dbase::Table* Records() const { return records_.get(); }
 
-  void FormActivate();
+  void FormActivate() override;
   void FormResize();
   // True when the key was consumed (it reaches no control).
   bool FormKeyDown(int key);
   void LyricDaten();
   void Btn_SaveClick();
-  void Btn_ExitClick();
   void Edt_LyricSearchChange();
   void DBGrid_RecordsTitleClick(int column);
 
-  void reject() override;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool tablesOpen() const override { return records_ != nullptr; }
+  void releaseTables() override;
 
  private:
   void FormCreate();
-  void setHelpPage(int page);
-  bool leave();
 
   std::unique_ptr<dbase::Table> records_;
-  bool activated_ = false;
 };

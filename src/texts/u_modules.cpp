@@ -17,8 +17,18 @@
 
 using namespace u_global;
 
+namespace {
+
+QString kindOf(bool modules) { return modules ? QStringLiteral("Modules") : QStringLiteral("Gimmicks"); }
+
+}  // namespace
+
 TF_Modules::TF_Modules(QWidget* parent)
-    : QDialog(parent),
+    : EditorWindow({QStringLiteral("F_Modules"), QStringLiteral("RTF_Memo_Modules"), kindOf(ModulesMode),
+                    QStringLiteral("Edt_ModulesSearch")},
+                   ModulesFrame, ModulesFontParams, parent),
+      RTF_Memo_Modules(Memo),
+      Edt_ModulesSearch(SearchBox),
       modulesMode_(ModulesMode),
       nameToggle_{ID(77), "NAME_UP", "NAME_DOWN", true},
       openerToggle_{ID(78), "Opener_UP", "Opener_DO", false},
@@ -26,35 +36,28 @@ TF_Modules::TF_Modules(QWidget* parent)
       levelToggle_{ID(5), "LEVELVONUP", "LEVELVONDO", false},
       callLevelToggle_{ID(5), "LEVEL_UP", "LEVEL_DOWN", true},
       callToggle_{QStringLiteral("Call"), "CALL-UP", "CALL-DOWN", false} {
-  setObjectName(QStringLiteral("F_Modules"));
-  FormCreate();
-  if (ModulesFrame.Width > 0)
-    setGeometry(ModulesFrame.Left, ModulesFrame.Top, ModulesFrame.Width, ModulesFrame.Height);
-  else
-    resize(1152, 864);
+  try {
+    FormCreate();
+  } catch (...) {
+    releaseTables();  // the grids must not outlive an opened table
+    throw;
+  }
 }
 
-TF_Modules::~TF_Modules() {
-  qApp->removeEventFilter(this);
+TF_Modules::~TF_Modules() { releaseTables(); }
+
+void TF_Modules::releaseTables() {
   Editor->setTable(nullptr);
   DBGrid_Records2->setTable(nullptr);
   DBGrid_Records3->setTable(nullptr);
-  delete Editor;
+  records2_.reset();
+  records3_.reset();
 }
 
 int& TF_Modules::currentNr() const { return modulesMode_ ? CurrentModuleNr : CurrentGimmickNr; }
 
 void TF_Modules::createControls() {
-  const QString kind = modulesMode_ ? QStringLiteral("Modules") : QStringLiteral("Gimmicks");
-  RTF_Memo_Modules = new RichTextView(this);
-  nameControl(RTF_Memo_Modules, QStringLiteral("RTF_Memo_Modules"), kind);
-  RTF_Memo_Modules->document()->setDefaultFont(editorDefaultFont());
-  Toolbar = new FormatToolbar(this, RTF_Memo_Modules, ModulesFontParams, {ID(55), ID(56), ID(57), ID(58)});
-  GRB_Search = new GroupFrame(ID(29), this);
-  nameControl(GRB_Search, QStringLiteral("GRB_Search"), ID(29));
-  Edt_ModulesSearch = new QLineEdit(GRB_Search->client());
-  nameControl(Edt_ModulesSearch, QStringLiteral("Edt_ModulesSearch"), ID(29));
-  Edt_ModulesSearch->setMaxLength(50);
+  const QString kind = kindOf(modulesMode_);
   GrB_Records2 = new GroupFrame(kind, this);
   nameControl(GrB_Records2, QStringLiteral("GrB_Records2"), kind);
   DBGrid_Records2 = new DBGrid(GrB_Records2->client());
@@ -69,12 +72,6 @@ void TF_Modules::createControls() {
   nameControl(GrB_Calls, QStringLiteral("GrB_Calls"), QStringLiteral("Callerlab"));
   DBGrid_Records3 = new DBGrid(GrB_Calls->client());
   nameControl(DBGrid_Records3, QStringLiteral("DBGrid_Records3"), QStringLiteral("Callerlab"));
-  Btn_Save = new QPushButton(ID(59), this);
-  nameControl(Btn_Save, QStringLiteral("Btn_Save"), ID(59));
-  Btn_Exit = new QPushButton(ID(54), this);
-  nameControl(Btn_Exit, QStringLiteral("Btn_Exit"), ID(54));
-  Btn_Save->setAutoDefault(false);
-  Btn_Exit->setAutoDefault(false);
 }
 
 void TF_Modules::FormCreate() {
@@ -105,13 +102,11 @@ void TF_Modules::FormCreate() {
       {0, ID(2), 35}, {1, QString(), 20}, {2, QStringLiteral("Call"), 280}, {3, ID(5), 35}};
   for (const auto& [column, title, width] : columns3) DBGrid_Records3->setColumn(column, title, width);
 
-  Editor = new MemoRowEditor(*RTF_Memo_Modules);
   Editor->onLoaded = [this] {
     if (records2_ && !records2_->isEmpty()) currentNr() = int(records2_->integer("NR"));
   };
 
   connect(Btn_Save, &QPushButton::clicked, this, &TF_Modules::Btn_SaveClick);
-  connect(Btn_Exit, &QPushButton::clicked, this, &TF_Modules::Btn_ExitClick);
   connect(Edt_ModulesSearch, &QLineEdit::textChanged, this, &TF_Modules::Edt_ModulesSearchChange);
   connect(DBGrid_Records2, &DBGrid::titleClicked, this, &TF_Modules::DBGrid_Records2TitleClick);
   connect(DBGrid_Records3, &DBGrid::titleClicked, this, &TF_Modules::DBGrid_Records3TitleClick);
@@ -128,26 +123,12 @@ void TF_Modules::FormCreate() {
     w->installEventFilter(this);
 }
 
-void TF_Modules::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!activated_) {
-    // Once the window's own event loop runs: the activation processes
-    // pending events, and a close among them must end that loop.
-    activated_ = true;
-    QMetaObject::invokeMethod(this, [this] { FormActivate(); }, Qt::QueuedConnection);
-  }
-}
-
 void TF_Modules::FormActivate() {
-  if (!records2_) return;  // already left
-  if (ModulesFrame.Width > 0)
-    setGeometry(ModulesFrame.Left, ModulesFrame.Top, ModulesFrame.Width, ModulesFrame.Height);
+  restoreFrame();
   DBGrid_Records2->viewport()->update();
   ModulDaten();
   QCoreApplication::processEvents();
-  Toolbar->Btn_GetAttribClick();
-  RTF_Memo_Modules->SetTextAttributes(RTF_Memo_Modules->SelStart(), RTF_Memo_Modules->SelLength(),
-                                      Toolbar->dialogFont());
+  presetFont();
   setHelpPage(modulesMode_ ? 14 : 17);
 }
 
@@ -164,14 +145,8 @@ void TF_Modules::resizeEvent(QResizeEvent* event) {
 }
 
 void TF_Modules::FormResize() {
-  ModulesFrame = {x(), y(), width(), height()};
-  setWindowTitle(Titel + QStringLiteral(" - ") + ID(modulesMode_ ? 32 : 33));
-  const int half = RoundHalfEven(MenuBreit * 0.5);
-  Toolbar->place(5, 3);
-  RTF_Memo_Modules->setGeometry(5, 30, half - 9, MenuHoehe - 46);
+  placeEditingArea(ID(modulesMode_ ? 32 : 33));
   const QRect memo = RTF_Memo_Modules->geometry();
-  GRB_Search->setGeometry(memo.width() + 7, memo.top(), half - 2, 60);
-  Edt_ModulesSearch->setGeometry(5, 5, 250, 25);
   GrB_Records2->setGeometry(GRB_Search->x(), GRB_Search->y() + GRB_Search->height(), GRB_Search->width(),
                             RoundHalfEven((memo.top() + memo.height() - GRB_Search->height() - 80) * 0.5));
   DBGrid_Records2->setGeometry(0, 0, GrB_Records2->width() - 3, GrB_Records2->height() - 23);
@@ -245,14 +220,10 @@ void TF_Modules::DBGrid_Records3TitleClick(int column) {
 }
 
 void TF_Modules::Edt_ModulesSearchChange() {
-  const QString cleaned = withoutPlusMinus(Edt_ModulesSearch->text());
-  if (cleaned != Edt_ModulesSearch->text()) {
-    Edt_ModulesSearch->setText(cleaned);
-    Edt_ModulesSearch->setCursorPosition(int(cleaned.size()));
-    return;
-  }
+  const std::optional<QString> text = searchText();
+  if (!text) return;
   setHelpPage(4);
-  if (records2_ && !locateName(*records2_, "NAME", cleaned)) Notify(true, cleaned, ID(23), QString());
+  if (records2_ && !locateName(*records2_, "NAME", *text)) Notify(true, *text, ID(23), QString());
 }
 
 void TF_Modules::Btn_SaveClick() { Editor->save(); }
@@ -272,25 +243,3 @@ bool TF_Modules::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TF_Modules::setHelpPage(int page) {
-  setProperty("helpKeyword", Help_Prefix + QStringLiteral("promenix_hilfe.pdf#page=") + QString::number(page));
-}
-
-bool TF_Modules::leave() {
-  if (!Editor->confirmLeave()) return false;
-  ModulesFrame = {x(), y(), width(), height()};
-  Editor->setTable(nullptr);
-  DBGrid_Records2->setTable(nullptr);
-  DBGrid_Records3->setTable(nullptr);
-  records2_.reset();
-  records3_.reset();
-  return true;
-}
-
-void TF_Modules::Btn_ExitClick() {
-  if (leave()) QDialog::reject();
-}
-
-void TF_Modules::reject() {
-  if (!records2_ || leave()) QDialog::reject();
-}

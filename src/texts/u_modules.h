@@ -24,19 +24,13 @@
 // through Notify and lose nothing.
 #pragma once
 
-#include <QDialog>
 #include <memory>
 
-#include "rich_text_view.h"
+#include "editor_window.h"
 #include "text_rows.h"
 
 class DBGrid;
 class EditNavigator;
-class FormatToolbar;
-class GroupFrame;
-class MemoRowEditor;
-class QLineEdit;
-class QPushButton;
 
 namespace dbase {
 class Table;
@@ -44,28 +38,23 @@ class Table;
 
 inline TFontParams ModulesFontParams;
 
-class TF_Modules : public QDialog {
+class TF_Modules : public EditorWindow {
  public:
   explicit TF_Modules(QWidget* parent = nullptr);
   ~TF_Modules() override;
 
-  RichTextView* RTF_Memo_Modules;
-  FormatToolbar* Toolbar;
-  GroupFrame* GRB_Search;
-  QLineEdit* Edt_ModulesSearch;
+  RichTextView* const RTF_Memo_Modules;
+  QLineEdit* const Edt_ModulesSearch;
   GroupFrame* GrB_Records2;
   DBGrid* DBGrid_Records2;
   EditNavigator* DBN_Records2;
   GroupFrame* GrB_Calls;
   DBGrid* DBGrid_Records3;
-  QPushButton* Btn_Save;
-  QPushButton* Btn_Exit;
-  MemoRowEditor* Editor;
 
   dbase::Table* Records2() const { return records2_.get(); }
   dbase::Table* Records3() const { return records3_.get(); }
 
-  void FormActivate();
+  void FormActivate() override;
   void FormResize();
   void ModulDaten();
   void Records2AfterInsert();
@@ -75,26 +64,21 @@ class TF_Modules : public QDialog {
   void DBGrid_Records3TitleClick(int column);
   void Edt_ModulesSearchChange();
   void Btn_SaveClick();
-  void Btn_ExitClick();
-
-  void reject() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool tablesOpen() const override { return records2_ != nullptr; }
+  void releaseTables() override;
 
  private:
   void FormCreate();
   void createControls();
-  void setHelpPage(int page);
   int& currentNr() const;
   void deleteRow();
-  bool leave();
 
   const bool modulesMode_;
   std::unique_ptr<dbase::Table> records2_;
   std::unique_ptr<dbase::Table> records3_;
   SortToggle nameToggle_, openerToggle_, figureToggle_, levelToggle_, callLevelToggle_, callToggle_;
-  bool activated_ = false;
 };

@@ -46,51 +46,38 @@ void TF_Menu::Men_LyricsClick() {
 
 namespace {
 
-// Opens the modules and gimmicks editor in the mode ModulesMode gives, with
-// the main window's text tables released meanwhile; the number of the row
-// the editor left current is returned through CurrentModuleNr or
-// CurrentGimmickNr.
-void openModulesEditor(TF_Menu& menu) {
+// Opens the modules and gimmicks editor on the modules or the gimmicks
+// (`tab`), with the main window's text tables released meanwhile, and
+// returns to the row the editor left current (its number comes back
+// through CurrentModuleNr or CurrentGimmickNr).
+void openModulesEditor(TF_Menu& menu, bool modules) {
+  TextListTab& tab = modules ? *menu.Texts->Modules : *menu.Texts->Gimmicks;
+  int& currentNr = modules ? CurrentModuleNr : CurrentGimmickNr;
+  if (dbase::Table* t = tab.table(); t && !t->isEmpty()) currentNr = int(t->integer("NR"));
   menu.RemoteButton->CloseCOMPort();
   menu.Texts->closeTables();
   menu.hide();
+  ModulesMode = modules;
   try {
     TF_Modules editor(&menu);
     editor.exec();
   } catch (const std::exception& e) {
     tellTableError(e);
   }
+  ModulesMode = true;
   menu.show();
+  const int nr = currentNr;
+  try {
+    menu.Texts->openTables();
+  } catch (const std::exception& e) {
+    tellTableError(e);
+    return;
+  }
+  menu.FormActivate();
+  tab.locateNr(nr);
 }
 
 }  // namespace
 
-void TF_Menu::Men_ModulesClick() {
-  if (dbase::Table* t = Texts->Modules->table(); t && !t->isEmpty()) CurrentModuleNr = int(t->integer("NR"));
-  openModulesEditor(*this);
-  const int moduleNr = CurrentModuleNr;
-  try {
-    Texts->openTables();
-  } catch (const std::exception& e) {
-    tellTableError(e);
-    return;
-  }
-  FormActivate();
-  Texts->Modules->locateNr(moduleNr);
-}
-
-void TF_Menu::Men_GimmicksClick() {
-  if (dbase::Table* t = Texts->Gimmicks->table(); t && !t->isEmpty()) CurrentGimmickNr = int(t->integer("NR"));
-  ModulesMode = false;
-  openModulesEditor(*this);
-  ModulesMode = true;
-  const int gimmickNr = CurrentGimmickNr;
-  try {
-    Texts->openTables();
-  } catch (const std::exception& e) {
-    tellTableError(e);
-    return;
-  }
-  FormActivate();
-  Texts->Gimmicks->locateNr(gimmickNr);
-}
+void TF_Menu::Men_ModulesClick() { openModulesEditor(*this, true); }
+void TF_Menu::Men_GimmicksClick() { openModulesEditor(*this, false); }
