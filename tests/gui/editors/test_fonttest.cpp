@@ -1,4 +1,4 @@
-// The font test window: the zoom list, the size list, and the font list
+// The font test window: reached from the start window's hidden button; the zoom list, the size list, and the font list
 // filled anew at each activation.
 #include <QComboBox>
 #include <QFontDatabase>
@@ -6,8 +6,12 @@
 #include <QTest>
 
 #include "editor_fixture.h"
+#include <QPushButton>
+
 #include "format_toolbar.h"
+#include "top_level_watcher.h"
 #include "u_fonttest.h"
+#include "u_main.h"
 
 using namespace u_global;
 
@@ -52,6 +56,20 @@ TEST_F(FonttestTest, ASizeAppliesToTheSelectionAndANonNumberIsTold) {
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("1x"));
   EXPECT_DOUBLE_EQ(w.RTF_Memo_Lyrics->GetTextAttributes(2).Size, 14);
+}
+
+TEST_F(FonttestTest, TheStartWindowsHiddenButtonOpensIt) {
+  TF_Main start;
+  TopLevelWatcher watcher([](QWidget* w) {
+    auto* fonttest = dynamic_cast<TF_Fonttest*>(w);
+    if (!fonttest) return false;
+    EXPECT_EQ(fonttest->windowTitle(), "Fonttest");
+    EXPECT_EQ(fonttest->RTF_Memo_Lyrics->toPlainText(), "");
+    fonttest->Btn_Ende->click();
+    return true;
+  });
+  start.Btn_Fonttest->click();
+  EXPECT_EQ(watcher.handled(), 1);
 }
 
 }  // namespace
