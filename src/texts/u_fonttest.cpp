@@ -34,6 +34,7 @@ TF_Fonttest::TF_Fonttest(QWidget* parent) : QDialog(parent) {
   Cmb_FontSize->setEditable(true);
   Cmb_Zoom = combo("Cmb_Zoom", {"75%", "80%", "85%", "90%", "95%", "100%", "105%", "110%", "115%", "120%", "125%",
                                 "150%", "200%", ""});
+  Cmb_Zoom->setCurrentIndex(Cmb_Zoom->findText(QStringLiteral("100%")));  // the text's designed size
   auto label = [this](const char* name, const QString& caption) {
     auto* l = new QLabel(caption, this);
     nameControl(l, QString::fromLatin1(name), caption);
