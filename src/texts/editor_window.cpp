@@ -52,7 +52,7 @@ void EditorWindow::restoreFrame() {
 }
 
 void EditorWindow::presetFont() {
-  Toolbar->Btn_GetAttribClick();
+  Toolbar->readAttributesAt(1);
   Memo->SetTextAttributes(Memo->SelStart(), Memo->SelLength(), Toolbar->dialogFont());
 }
 

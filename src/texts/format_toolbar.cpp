@@ -100,8 +100,10 @@ void FormatToolbar::place(int left, int top) {
   }
 }
 
-void FormatToolbar::Btn_GetAttribClick() {
-  params_ = view_->GetTextAttributes(view_->SelStart());
+void FormatToolbar::Btn_GetAttribClick() { readAttributesAt(view_->SelStart()); }
+
+void FormatToolbar::readAttributesAt(int pos) {
+  params_ = view_->GetTextAttributes(pos);
   dialogFont_ = fontOfParams(params_);
   dialogColor_ = params_.Color.isValid() ? params_.Color : QColor(Qt::black);
 }

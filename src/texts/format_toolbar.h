@@ -68,6 +68,8 @@ class FormatToolbar : public QObject {
   // Reads the attributes at SelStart into the font parameters and presets
   // the dialog's font from them.
   void Btn_GetAttribClick();
+  // The same for the character at `pos`.
+  void readAttributesAt(int pos);
   // Applies `points` as the size of the dialog's font to the selection.
   void applySize(int points);
   // Applies `name` as the font name of the selection (other attributes stay).

@@ -142,7 +142,8 @@ void TF_Lyrics::Edt_LyricSearchChange() {
   if (!records_) return;
   records_->selectTag("TITEL");
   locateName(*records_, "RECORDNAME", *text);
-  Btn_Save->hide();
+  // Text kept after the question about it (cancelled) can still be saved.
+  Btn_Save->setVisible(Editor->modified());
 }
 
 void TF_Lyrics::DBGrid_RecordsTitleClick(int column) {
