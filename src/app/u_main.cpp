@@ -11,6 +11,7 @@
 #include "program_logo.h"
 #include "start_checks.h"
 #include "start_layout.h"
+#include "u_fonttest.h"
 #include "u_global.h"
 #include "u_neuindiz.h"
 
@@ -190,7 +191,8 @@ void TF_Main::Btn_StartClick() {
 }
 
 void TF_Main::Btn_FonttestClick() {
-  // Opens the font test window once it is part of the program.
+  TF_Fonttest fonttest(this);
+  fonttest.exec();
 }
 
 void TF_Main::ProgEnde() { close(); }

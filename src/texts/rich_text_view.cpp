@@ -224,14 +224,18 @@ QTextCharFormat fontFormat(const QFont& font) {
 
 }  // namespace
 
-void RichTextView::SetTextAttributes(int start, int length, const TFontParams& params) {
+QFont fontOfParams(const TFontParams& params) {
   QFont font(params.Name);
   font.setPointSizeF(params.Size > 0 ? params.Size : 12);
   font.setBold(params.has(fsBold));
   font.setItalic(params.has(fsItalic));
   font.setUnderline(params.has(fsUnderline));
   font.setStrikeOut(params.has(fsStrikeOut));
-  QTextCharFormat f = fontFormat(font);
+  return font;
+}
+
+void RichTextView::SetTextAttributes(int start, int length, const TFontParams& params) {
+  QTextCharFormat f = fontFormat(fontOfParams(params));
   if (params.Color.isValid()) f.setForeground(params.Color);
   if (params.HasBkClr && params.BkColor.isValid()) f.setBackground(params.BkColor);
   applyFormat(this, start, length, f, !params.Color.isValid());

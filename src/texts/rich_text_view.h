@@ -46,6 +46,10 @@ struct TFontParams {
 
 enum TParaAlignment { paLeft, paRight, paCenter, paJustify };
 
+// The font that `params` describe (name, size, styles; a size of 0 or less
+// counts as 12 points).
+QFont fontOfParams(const TFontParams& params);
+
 // The editors' default font for text without formatting: Garamond, 21 pixels.
 QFont editorDefaultFont();
 
