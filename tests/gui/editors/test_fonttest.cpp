@@ -60,6 +60,8 @@ TEST_F(FonttestTest, ASizeAppliesToTheSelectionAndANonNumberIsTold) {
 
 TEST_F(FonttestTest, TheStartWindowsHiddenButtonOpensIt) {
   TF_Main start;
+  start.show();  // as in the program; a dialog over a window never shown is no case of ours
+  QApplication::processEvents();
   TopLevelWatcher watcher([](QWidget* w) {
     auto* fonttest = dynamic_cast<TF_Fonttest*>(w);
     if (!fonttest) return false;
