@@ -38,6 +38,13 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DbTableModel(th
 
 void DBGrid::setTable(dbase::Table* table) { model_->setTable(table); }
 
+void DBGrid::setEditable(bool editable) {
+  model_->setEditable(editable);
+  setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed
+                           : QAbstractItemView::NoEditTriggers);
+}
+
 void DBGrid::setColumn(int column, const QString& title, int width) {
   model_->setHeaderData(column, Qt::Horizontal, title);
   setColumnWidth(column, width);

@@ -3,7 +3,8 @@
 // The grid's current row is the cursor's current row, both ways: a click on
 // a row moves the cursor, a move of the cursor (search, keys, another
 // window's post) moves the highlighted row and scrolls it into view. Whole
-// rows are selected, one at a time; the grid never edits. The vertical
+// rows are selected, one at a time; the grid edits only when made editable
+// (cells are then edited in place, see DbTableModel::setEditable). The vertical
 // scroll bar scrolls live while its thumb is dragged.
 //
 // Signals name what the windows react to: a click on a column title (with
@@ -23,6 +24,7 @@ class DBGrid : public QTableView {
   DbTableModel* tableModel() const { return model_; }
   // Shows `table` (nullptr: nothing); see DbTableModel::setTable.
   void setTable(dbase::Table* table);
+  void setEditable(bool editable);
 
   // Sets the title and width of column `column` (in table order).
   void setColumn(int column, const QString& title, int width);

@@ -66,7 +66,7 @@ int DbTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant DbTableModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !table_ || !index.isValid() || index.row() >= rows_) return {};
+  if ((role != Qt::DisplayRole && role != Qt::EditRole) || !table_ || !index.isValid() || index.row() >= rows_) return {};
   if (isMemo_.value(index.column(), true)) return {};
   return fromCp1252(table_->textAt(size_t(index.row()), index.column()));
 }
@@ -82,5 +82,31 @@ bool DbTableModel::setHeaderData(int section, Qt::Orientation orientation, const
     return false;
   titles_[section] = value.toString();
   emit headerDataChanged(orientation, section, section);
+  return true;
+}
+
+Qt::ItemFlags DbTableModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (editable_ && index.isValid() && !isMemo_.value(index.column(), true)) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool DbTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !editable_ || !table_ || !index.isValid() || index.row() >= rows_ ||
+      isMemo_.value(index.column(), true))
+    return false;
+  if (value.toString() == data(index, Qt::EditRole).toString()) return true;  // nothing changed
+  try {
+    table_->moveTo(size_t(index.row()));
+    table_->edit();
+    table_->setText(table_->schema().fields[size_t(index.column())].name,
+                    rtf::encodeCp1252String(value.toString()).toStdString());
+    emit aboutToPost();
+    table_->post();
+  } catch (const std::exception& e) {
+    if (table_->editing()) table_->cancel();
+    emit editFailed(QString::fromLocal8Bit(e.what()));
+    return false;
+  }
   return true;
 }

@@ -13,6 +13,12 @@
 // cursor is announced by currentRowChanged so that a view can follow it.
 // The model never moves the cursor itself; moveTo() does, for a view.
 //
+// Editing is off unless setEditable(true): then a finished cell edit is
+// stored at once (the cursor moves to the row, edits the field and posts), so
+// no half-edited row waits for a move; memo cells stay read-only. A value the
+// field refuses, or a failed post, drops the change and is reported by
+// editFailed with the table layer's message.
+//
 // The cursor belongs to the caller and must outlive the model, or be
 // detached first with setTable(nullptr).
 #pragma once
@@ -38,16 +44,25 @@ class DbTableModel : public QAbstractTableModel {
   // Moves the cursor to `row` (a view's click).
   void moveTo(int row);
 
+  void setEditable(bool editable) { editable_ = editable; }
+  bool editable() const { return editable_; }
+
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                      int role = Qt::EditRole) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
  signals:
   // The cursor moved to `row` (-1: no current row), or the rows were reset.
   void currentRowChanged(int row);
+  // An edited row is about to be stored; the cursor is on it, its edit
+  // buffer holds the change.
+  void aboutToPost();
+  void editFailed(const QString& message);
 
  private:
   void onTableChange(int change);
@@ -55,6 +70,7 @@ class DbTableModel : public QAbstractTableModel {
   dbase::Table* table_ = nullptr;
   int listener_ = -1;
   int rows_ = 0;
+  bool editable_ = false;
   QList<QString> titles_;
   QList<bool> isMemo_;
 };

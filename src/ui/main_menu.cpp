@@ -48,6 +48,6 @@ MainMenu::MainMenu(QMenuBar* bar) : QObject(bar) {
   Men_About = item(Men_Hilfe, "Men_About", ID(41));
   // Their windows come with later versions of this program.
   for (QAction* later :
-       {Men_Records, Men_Lyrics, Men_Modules, Men_Gimmicks, Men_PlayList, Men_Options, Men_Lizenz, Men_About})
+       {Men_Lyrics, Men_Modules, Men_Gimmicks, Men_PlayList, Men_Options, Men_Lizenz, Men_About})
     later->setEnabled(false);
 }
