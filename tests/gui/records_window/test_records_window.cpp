@@ -93,8 +93,9 @@ TEST_F(RecordsWindowTest, ImportTakesTheGoodFilesAndReportsAndKeepsTheOthers) {
 
   EXPECT_TRUE(progress.contains("2 / 4\nLong.MP3")) << progress.join('|').toStdString();
   ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
-  EXPECT_EQ(messages[0], ID(49) + "\r" + newRec("Broken.mp3") + "\r" + ID(50));
-  EXPECT_EQ(messages[1], ID(49) + "\r" + music("Taken.mp3") + "\r" + ID(50));
+  // The paths as configured (relative to the program folder).
+  EXPECT_EQ(messages[0].toStdString(), (ID(49) + "\r" + NewRec_Lw + "/Broken.mp3\r" + ID(50)).toStdString());
+  EXPECT_EQ(messages[1].toStdString(), (ID(49) + "\r" + Music_Lw + "/Taken.mp3\r" + ID(50)).toStdString());
   EXPECT_FALSE(w->Pan_RecFound->isVisible());
   EXPECT_TRUE(w->Btn_RecordsExit->isVisible());
   EXPECT_TRUE(w->DBN_Records->isVisible());
