@@ -35,6 +35,11 @@ QString fromCp1252(const std::string& bytes) {
   return s;
 }
 
+void setCaption(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->setAccessibleName(text);
+}
+
 QFrame* panel(QWidget* parent, const QString& name, QLabel** caption, const char* captionName) {
   auto* frame = new QFrame(parent);
   frame->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -52,6 +57,7 @@ QFrame* panel(QWidget* parent, const QString& name, QLabel** caption, const char
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
   auto* b = new QPushButton(caption, parent);
   nameControl(b, name, caption);
+  b->setAutoDefault(false);  // Enter belongs to the grid's cell editor
   return b;
 }
 
@@ -112,8 +118,8 @@ void TF_Records::FormCreate() {
   DBGrid_Records->setColumnHidden(8, true);
   records_->locate("LFD_NR", std::to_string(CurrentSongNr), false, false);
 
-  Lbl_RecFound->setText(ID(48));
-  Lbl_RecDel->setText(ID(46));
+  setCaption(Lbl_RecFound, ID(48));
+  setCaption(Lbl_RecDel, ID(46));
   setGeometry(RecordsFrame.Left, RecordsFrame.Top, RecordsFrame.Width, RecordsFrame.Height);
   FormResize();
 }
@@ -159,8 +165,8 @@ void TF_Records::storeFrame() { RecordsFrame = TFrame{x(), y(), width(), height(
 void TF_Records::NeuePlatten() {
   newRecordings_ = RecordingImport(NewRec_Lw, Music_Lw).waiting();
   if (newRecordings_.isEmpty()) return;
-  Lbl_RecFound->setText(ID(48));
-  Lbl_RecProgress->clear();
+  setCaption(Lbl_RecFound, ID(48));
+  setCaption(Lbl_RecProgress, QString());
   Btn_RecYes->show();
   Btn_RecNo->show();
   Pan_RecFound->show();
@@ -182,14 +188,13 @@ void TF_Records::Btn_RecNoClick() {
 
 void TF_Records::Btn_RecYesClick() {
   importing_ = true;
-  Lbl_RecFound->setText(QStringLiteral("Please wait ..."));
+  setCaption(Lbl_RecFound, QStringLiteral("Please wait ..."));
   Btn_RecYes->hide();
   Btn_RecNo->hide();
   const RecordingImport import(NewRec_Lw, Music_Lw);
   const QStringList names = std::exchange(newRecordings_, {});
   for (int i = 0; i < names.size(); ++i) {
-    Lbl_RecProgress->setText(QStringLiteral("%1 / %2\n%3").arg(i + 1).arg(names.size()).arg(names[i]));
-    Lbl_RecProgress->setAccessibleName(Lbl_RecProgress->text());
+    setCaption(Lbl_RecProgress, QStringLiteral("%1 / %2\n%3").arg(i + 1).arg(names.size()).arg(names[i]));
     // The file work (tags, copy) runs beside the event loop; the row is
     // written here, where the table lives.
     RecordingImport::Item item;
@@ -209,8 +214,8 @@ void TF_Records::Btn_RecYesClick() {
   // The rows in stored order: the new songs at the end.
   records_->selectTag("");
   Pan_RecFound->hide();
-  Lbl_RecFound->setText(ID(48));
-  Lbl_RecProgress->clear();
+  setCaption(Lbl_RecFound, ID(48));
+  setCaption(Lbl_RecProgress, QString());
   showAnswerButtons(true);
   importing_ = false;
 }
@@ -233,7 +238,7 @@ void TF_Records::Btn_DelRecordClick() {
   Pan_RecDel->show();
   Pan_RecDel->raise();
   Tone(880, 250);
-  Lbl_RecDel->setText(ID(46));
+  setCaption(Lbl_RecDel, ID(46));
 }
 
 void TF_Records::Btn_DelNoClick() { Pan_RecDel->hide(); }

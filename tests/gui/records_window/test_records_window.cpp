@@ -117,8 +117,9 @@ TEST_F(RecordsWindowTest, ImportTakesTheGoodFilesAndReportsAndKeepsTheOthers) {
   EXPECT_EQ(field(*w, 4, "LFD_NR"), "7");
   EXPECT_EQ(field(*w, 0, "LFD_NR"), "1");
 
+  w->Btn_DelRecord->click();  // every control in view
   for (QWidget* c : w->findChildren<QWidget*>())
-    if (!c->objectName().isEmpty() && !c->objectName().startsWith("qt_") && c->parentWidget() == w.get())
+    if (!c->objectName().isEmpty() && !c->objectName().startsWith("qt_") && c->isVisibleTo(w.get()))
       EXPECT_FALSE(c->accessibleName().isEmpty()) << c->objectName().toStdString();
 }
 
