@@ -29,8 +29,10 @@ EditNavigator::EditNavigator(std::function<dbase::Table*()> table, DBGrid* grid,
   Post = button(QStyle::SP_DialogApplyButton, QStringLiteral("Post"), [this] {
     if (QWidget* editor = openEditor()) {
       QMetaObject::invokeMethod(grid_, "commitData", Q_ARG(QWidget*, editor));
-      QMetaObject::invokeMethod(grid_, "closeEditor", Q_ARG(QWidget*, editor),
-                                Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+      // A stored row resets the grid, which has then let go of the editor.
+      if (openEditor() == editor)
+        QMetaObject::invokeMethod(grid_, "closeEditor", Q_ARG(QWidget*, editor),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
     }
   });
   Cancel = button(QStyle::SP_DialogCancelButton, QStringLiteral("Cancel"), [this] {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -149,6 +150,23 @@ TEST_F(RecordsWindowTest, AnEditedCellIsStoredAndItsSongBecomesTheOneToReturnTo)
   EXPECT_EQ(messages.size(), 1);
   EXPECT_EQ(field(*w, 1, "LFD_NR"), "2");
   EXPECT_FALSE(w->Records()->editing());
+
+  // The navigator's edit, cancel and post work on the cell editor.
+  auto typeIntoTitle = [&](const QString& text) {
+    w->DBGrid_Records->setCurrentIndex(model->index(0, 1));
+    w->DBN_Records->Edit->click();
+    auto* editor = qobject_cast<QLineEdit*>(w->DBGrid_Records->indexWidget(model->index(0, 1)));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+  };
+  typeIntoTitle("Dropped");
+  w->DBN_Records->Cancel->click();
+  EXPECT_EQ(field(*w, 0, "TITEL"), "Alpha");
+  EXPECT_EQ(w->DBGrid_Records->indexWidget(model->index(0, 1)), nullptr);
+  typeIntoTitle("Kept");
+  w->DBN_Records->Post->click();
+  EXPECT_EQ(field(*w, 0, "TITEL"), "Kept");
+  EXPECT_EQ(CurrentSongNr, 1);
 }
 
 // Deleting through the main window's menu: the song and its file go, and
@@ -191,6 +209,19 @@ TEST_F(RecordsWindowTest, DeletingASongAfterConfirmationReturnsTheMainWindowToIt
     EXPECT_EQ(menu->Songs->currentSongNr(), c.back);
     EXPECT_FALSE(QFile::exists(own.dataFolder() + "/records_1.dbf"));
   }
+}
+
+TEST_F(RecordsWindowTest, ACatalogueHeldElsewhereIsReportedAndTheMainWindowGoesOn) {
+  auto menu = std::make_unique<TF_Menu>();
+  menu->show();
+  QApplication::processEvents();
+  menu->Songs->locateSong(2);
+  auto other = dbase::Table::open(inst.dataFolder().toStdString(), "records.dbf", true, false);
+  menu->Men_RecordsClick();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("records")) << messages[0].toStdString();
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(menu->Songs->currentSongNr(), 2);
 }
 
 TEST_F(RecordsWindowTest, ARecordingNameReachingOutsideTheMusicFolderIsRefused) {
