@@ -48,8 +48,7 @@ bool copyCarefully(const QString& source, const QString& target) {
 // back to its file: code page 1252 only, within the field's width.
 bool fitsRecordName(const QString& stem) {
   const QByteArray bytes = rtf::encodeCp1252String(stem);
-  QString back;
-  for (unsigned char c : bytes) back.append(QChar(rtf::decodeCp1252(c)));
+  const QString back = rtf::decodeBytes(bytes, rtf::kDefaultCodePage);
   const TableLayout* songs = findLayout("records.dbf");
   const int width = songs ? songs->schema.fields[size_t(songs->schema.fieldIndex("RECORDNAME"))].length : 60;
   return back == stem && bytes.size() <= width;

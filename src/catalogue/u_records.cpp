@@ -29,12 +29,6 @@ constexpr int kNavigatorWidth = 245, kNavigatorHeight = 25;
 constexpr int kPanelWidth = 260, kPanelHeight = 180;
 constexpr int kAnswerWidth = 75, kAnswerHeight = 25, kAnswerLeft = 35, kAnswerTop = 135;
 
-QString fromCp1252(const std::string& bytes) {
-  QString s;
-  for (unsigned char c : bytes) s.append(QChar(rtf::decodeCp1252(c)));
-  return s;
-}
-
 void setCaption(QLabel* label, const QString& text) {
   label->setText(text);
   label->setAccessibleName(text);
@@ -246,7 +240,8 @@ void TF_Records::Btn_DelNoClick() { Pan_RecDel->hide(); }
 void TF_Records::Btn_DelYesClick() {
   Pan_RecDel->hide();
   if (records_->isEmpty()) return;
-  const QString name = fromCp1252(records_->text("RECORDNAME"));
+  const QString name =
+      rtf::decodeBytes(QByteArray::fromStdString(records_->text("RECORDNAME")), rtf::kDefaultCodePage);
   const std::optional<QString> file = songFilePath(Music_Lw, name);
   if (!file) {
     // A name that reaches outside the music folder: nothing is deleted.
