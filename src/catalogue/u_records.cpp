@@ -185,6 +185,7 @@ void TF_Records::Btn_RecYesClick() {
   setCaption(Lbl_RecFound, QStringLiteral("Please wait ..."));
   Btn_RecYes->hide();
   Btn_RecNo->hide();
+  DBGrid_Records->setEnabled(false);  // no edits while rows are added; it still shows them
   const RecordingImport import(NewRec_Lw, Music_Lw);
   const QStringList names = std::exchange(newRecordings_, {});
   for (int i = 0; i < names.size(); ++i) {
@@ -211,6 +212,7 @@ void TF_Records::Btn_RecYesClick() {
   setCaption(Lbl_RecFound, ID(48));
   setCaption(Lbl_RecProgress, QString());
   showAnswerButtons(true);
+  DBGrid_Records->setEnabled(true);
   importing_ = false;
 }
 
