@@ -91,12 +91,14 @@ Qt::ItemFlags DbTableModel::flags(const QModelIndex& index) const {
 
 bool DbTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || index.row() >= rows_) return false;
+  if (value.toString() == data(index, Qt::EditRole).toString()) return true;  // nothing changed
   const int column = index.column();
   const std::string field = table_->schema().fields.at(size_t(column)).name;
   try {
     table_->moveTo(size_t(index.row()));
     table_->edit();
     table_->setText(field, rtf::encodeCp1252String(value.toString()).toStdString());
+    emit aboutToPost();
     table_->post();
   } catch (const dbase::Error& e) {
     if (table_->editing()) table_->cancel();

@@ -20,7 +20,7 @@
 // (to the row, edit, set the field's text in code page 1252, post). A value
 // the table refuses (a number that does not fit, a date not "YYYYMMDD", a
 // read-only cursor) is reported through Notify with the table layer's message
-// and the row stays as it was.
+// and the row stays as it was. A text equal to the stored one posts nothing.
 //
 // The cursor belongs to the caller and must outlive the model, or be
 // detached first with setTable(nullptr).
@@ -62,6 +62,9 @@ class DbTableModel : public QAbstractTableModel {
  signals:
   // The cursor moved to `row` (-1: no current row), or the rows were reset.
   void currentRowChanged(int row);
+  // An edited row is about to be stored; the cursor is on it, its edit
+  // buffer holds the change.
+  void aboutToPost();
 
  private:
   void onTableChange(int change);

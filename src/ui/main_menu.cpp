@@ -46,8 +46,4 @@ MainMenu::MainMenu(QMenuBar* bar) : QObject(bar) {
   Men_Lizenz = item(Men_Hilfe, "Men_Lizenz", ID(67));
   Men_Hilfe->addSeparator();
   Men_About = item(Men_Hilfe, "Men_About", ID(41));
-  // Their windows come with later versions of this program.
-  for (QAction* later :
-       {Men_Records})
-    later->setEnabled(false);
 }

@@ -1,7 +1,6 @@
 // MainMenu: the main window's menu bar with its items under their names
 // (Men_App, Men_Exit, Men_Data, Men_Records, ...), captions from the
-// interface texts. The window connects the items; items whose windows the
-// program does not have yet stay disabled.
+// interface texts. The window connects the items.
 #pragma once
 
 #include <QObject>
