@@ -73,7 +73,7 @@ void TF_Records::FormCreate() {
   DBGrid_Records = new DBGrid(this);
   nameControl(DBGrid_Records, QStringLiteral("DBGrid_Records"), ID(31));
   DBGrid_Records->setEditable(true);
-  DBN_Records = new EditNavigator([this] { return records_.get(); }, DBGrid_Records, this);
+  DBN_Records = new EditNavigator([this] { return records_.get(); }, DBGrid_Records, EditNavigator::EditOnly, this);
   nameControl(DBN_Records, QStringLiteral("DBN_Records"), QStringLiteral("Navigator"));
   Btn_DelRecord = button(this, QStringLiteral("Btn_DelRecord"), ID(47));
   Btn_RecordsExit = button(this, QStringLiteral("Btn_RecordsExit"), ID(54));

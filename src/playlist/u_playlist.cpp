@@ -51,7 +51,7 @@ TF_Playlist::TF_Playlist(QWidget* parent) : QDialog(parent) {
   DBGrid_Records5 = new DBGrid(this);
   nameControl(DBGrid_Records5, QStringLiteral("DBGrid_Records5"), QStringLiteral("Playlist"));
   DBGrid_Records5->setEditable(true);
-  DBN_Playlist = new PlayLogNavigator(DBGrid_Records5, this);
+  DBN_Playlist = new EditNavigator([this] { return records5_.get(); }, DBGrid_Records5, EditNavigator::WithDelete, this);
   nameControl(DBN_Playlist, QStringLiteral("DBN_Playlist"), QStringLiteral("Navigator"));
   Btn_DelPlaylist = button(this, "Btn_DelPlaylist", QStringLiteral("Delete Playlist"));
   Btn_Export = button(this, "Btn_Export", QStringLiteral("Export"));
@@ -68,7 +68,7 @@ TF_Playlist::TF_Playlist(QWidget* parent) : QDialog(parent) {
   Btn_ZurueckExport = button(GrB_Export->client(), "Btn_ZurueckExport", QString());
 
   connect(DBGrid_Records5, &DBGrid::titleClicked, this, &TF_Playlist::DBGrid_Records5TitleClick);
-  connect(DBN_Playlist, &PlayLogNavigator::clicked, this, &TF_Playlist::DBN_PlaylistClick);
+  connect(DBN_Playlist, &EditNavigator::clicked, this, &TF_Playlist::DBN_PlaylistClick);
   connect(Btn_DelPlaylist, &QPushButton::clicked, this, &TF_Playlist::Btn_DelPlaylistClick);
   connect(Btn_Export, &QPushButton::clicked, this, &TF_Playlist::Btn_ExportClick);
   connect(Btn_Export2, &QPushButton::clicked, this, &TF_Playlist::Btn_Export2Click);
@@ -177,11 +177,11 @@ void TF_Playlist::DBGrid_Records5TitleClick(int column) {
   DBGrid_Records5->viewport()->update();
 }
 
-void TF_Playlist::DBN_PlaylistClick(PlayLogNavigator::Button button) {
-  if (button == PlayLogNavigator::Delete) {
+void TF_Playlist::DBN_PlaylistClick(const QString& button) {
+  if (button == QLatin1String("Delete")) {
     DBGrid_Records5->viewport()->update();
     if (records5_ && records5_->isEmpty()) Records5ZapPack(ZapPackMode::Pack);
-  } else if (button == PlayLogNavigator::Refresh) {
+  } else if (button == QLatin1String("Refresh")) {
     DBGrid_Records5->viewport()->update();
   }
 }

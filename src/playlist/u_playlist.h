@@ -17,7 +17,7 @@
 #include <QDialog>
 #include <memory>
 
-#include "play_log_navigator.h"
+#include "edit_navigator.h"
 
 class DBGrid;
 class GroupFrame;
@@ -38,7 +38,7 @@ class TF_Playlist : public QDialog {
   dbase::Table* Records5() const { return records5_.get(); }
 
   DBGrid* DBGrid_Records5;
-  PlayLogNavigator* DBN_Playlist;
+  EditNavigator* DBN_Playlist;
   QPushButton* Btn_DelPlaylist;
   QPushButton* Btn_Export;
   QPushButton* Btn_Zurueck;
@@ -53,7 +53,7 @@ class TF_Playlist : public QDialog {
   void FormActivate();
   void FormResize();
   void DBGrid_Records5TitleClick(int column);
-  void DBN_PlaylistClick(PlayLogNavigator::Button button);
+  void DBN_PlaylistClick(const QString& button);
   void Btn_DelPlaylistClick();
   enum class ZapPackMode { Empty, Pack };
   void Records5ZapPack(ZapPackMode mode);

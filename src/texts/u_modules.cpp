@@ -66,7 +66,7 @@ void TF_Modules::createControls() {
   DBGrid_Records2->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::SelectedClicked);
   DBGrid_Records2->setTabKeyNavigation(true);
-  DBN_Records2 = new EditNavigator([this] { return records2_.get(); }, this);
+  DBN_Records2 = new EditNavigator([this] { return records2_.get(); }, DBGrid_Records2, EditNavigator::WithInsertAndDelete, this);
   nameControl(DBN_Records2, QStringLiteral("DBN_Records2"), kind);
   GrB_Calls = new GroupFrame(QStringLiteral("Callerlab"), this);
   nameControl(GrB_Calls, QStringLiteral("GrB_Calls"), QStringLiteral("Callerlab"));
@@ -116,7 +116,7 @@ void TF_Modules::FormCreate() {
   DBN_Records2->onInsert = [this] { Records2AfterInsert(); };
   DBN_Records2->onDelete = [this] { deleteRow(); };
   DBN_Records2->onRefresh = [this] { DBGrid_Records2->setTable(records2_.get()); };
-  DBN_Records2->onClicked = [this](const QString& button) { DBN_Records2Click(button); };
+  connect(DBN_Records2, &EditNavigator::clicked, this, &TF_Modules::DBN_Records2Click);
   for (QWidget* w : {static_cast<QWidget*>(RTF_Memo_Modules->viewport()), static_cast<QWidget*>(Edt_ModulesSearch),
                      static_cast<QWidget*>(GRB_Search), static_cast<QWidget*>(GrB_Calls),
                      static_cast<QWidget*>(DBGrid_Records2)})

@@ -161,11 +161,11 @@ TEST_F(PlaylogWindowTest, ACellCorrectedInTheGridIsPostedToTheLogAndABadValueIsR
   auto correct = [&](int column, const char* typed) {
     ASSERT_TRUE(w.Records5()->locate("RECORDNAME", "Mitte", false, false));
     w.DBGrid_Records5->setCurrentIndex(w.DBGrid_Records5->model()->index(int(w.Records5()->position()), column));
-    w.DBN_Playlist->button(PlayLogNavigator::Edit)->click();
+    w.DBN_Playlist->Edit->click();
     auto* editor = qobject_cast<QLineEdit*>(w.DBGrid_Records5->indexWidget(w.DBGrid_Records5->currentIndex()));
     ASSERT_NE(editor, nullptr);
     editor->setText(QString::fromUtf8(typed));
-    w.DBN_Playlist->button(PlayLogNavigator::Post)->click();
+    w.DBN_Playlist->Post->click();
   };
   auto stored = [&](const char* field) {
     auto other = dbase::Table::open(inst.dataFolder().toStdString(), "records5.dbf", true, false);
@@ -186,7 +186,7 @@ TEST_F(PlaylogWindowTest, ACellCorrectedInTheGridIsPostedToTheLogAndABadValueIsR
 TEST_F(PlaylogWindowTest, DeletingTheLastRowPacksTheLogAndHidesItsButtons) {
   TF_Playlist w;
   w.show();
-  QToolButton* remove = w.DBN_Playlist->button(PlayLogNavigator::Delete);
+  QToolButton* remove = w.DBN_Playlist->Delete;
   remove->click();
   EXPECT_EQ(w.Records5()->rowCount(), 2u);
   EXPECT_EQ(storedRecords(), 3u);  // marked only while rows are left
