@@ -10,6 +10,8 @@
 // Each is run three times (key: the median and the worst of 50 keys per
 // run, and the 95th percentile); the table gives every run in milliseconds.
 #include <QApplication>
+
+#include "bench_rows.h"
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QAbstractTextDocumentLayout>
@@ -41,18 +43,6 @@ QByteArray richLyrics(int bytes) {
   return rtf + "}";
 }
 
-template <class F>
-void row(const char* name, F&& f) {
-  std::printf("| %s |", name);
-  for (int run = 0; run < 3; ++run) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    std::printf(" %.1f |", double(t.nsecsElapsed()) / 1e6);
-  }
-  std::printf("\n");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,12 +65,12 @@ int main(int argc, char** argv) {
   std::printf("%d songs; lyrics %lld and %lld bytes\n\n| op | run 1 | run 2 | run 3 |\n|---|---:|---:|---:|\n",
               songs, qsizetype(lyrics10k.size()), qsizetype(lyrics50k.size()));
 
-  row("table", [&] {
+  benchRow("table", [&] {
     auto t = dbase::Table::open(MDBF_Lw.toStdString(), "records.dbf", false, false);
     t->selectTag("LFD_NR");
     t->locate("LFD_NR", std::to_string(songNr), false, false);
   });
-  row("open", [&] {
+  benchRow("open", [&] {
     CurrentSongNr = songNr;
     TF_Lyrics editor;
     editor.show();
@@ -97,7 +87,7 @@ int main(int argc, char** argv) {
   auto table = dbase::Table::open(MDBF_Lw.toStdString(), "records.dbf", false, false);
   table->selectTag("LFD_NR");
   table->locate("LFD_NR", "1", false, false);
-  row("save", [&] { SaveMemoText(view, *table); });
+  benchRow("save", [&] { SaveMemoText(view, *table); });
 
   view.setFocus();
   view.moveCursor(QTextCursor::Start);

@@ -7,10 +7,7 @@
 # Qt's offscreen platform with one 1920 x 1080 screen and SDL's dummy driver.
 # Environment: BENCH_WORK (work folder, default: a temporary folder, removed).
 set -euo pipefail
-src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=${1:-$src/build-bench}
-[ -f "$build/build.ninja" ] || cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-nice cmake --build "$build" --target main_window_bench -j1 >/dev/null
+. "$(dirname "${BASH_SOURCE[0]}")/../prepare.sh" main_window_bench "${1:-}"
 bin="$build/bench/main_window/main_window_bench"
 if [ -n "${BENCH_WORK:-}" ]; then
   work=$BENCH_WORK
@@ -26,9 +23,6 @@ for n in 15000 50000; do
   cat "$work/songs$n"/data/* >/dev/null  # into the page cache, as after a first start
 done
 
-echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) core(s): $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
-echo "Load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo
 echo "| Measure | Goal | Measured | Notes |"
 echo "|---|---|---|---|"
 "$bin" start "$work/songs15000" 5

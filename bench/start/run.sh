@@ -2,11 +2,5 @@
 # Reproduces the "Start" figures of bench/RESULTS.md:
 #   bench/start/run.sh [BUILD_DIR] [SONGS]
 set -euo pipefail
-src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=${1:-$src/build-bench}
-[ -f "$build/build.ninja" ] || cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-nice cmake --build "$build" --target start_bench -j1 >/dev/null
-echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) core(s): $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
-echo "Load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo
+. "$(dirname "${BASH_SOURCE[0]}")/../prepare.sh" start_bench "${1:-}"
 QT_QPA_PLATFORM=offscreen "$build/bench/start/start_bench" "${2:-15000}"

@@ -6,6 +6,8 @@
 //   reorg   the whole reorganisation (pack and rebuild all five tables)
 // Each is run three times; the table gives every run in milliseconds.
 #include <QApplication>
+
+#include "bench_rows.h"
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,22 +20,6 @@
 #include "u_main.h"
 
 using namespace u_global;
-
-namespace {
-
-template <class F>
-void row(const char* name, F&& f) {
-  std::printf("| %s |", name);
-  for (int run = 0; run < 3; ++run) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    std::printf(" %.1f |", double(t.nsecsElapsed()) / 1e6);
-  }
-  std::printf("\n");
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -51,11 +37,11 @@ int main(int argc, char** argv) {
   std::printf("%d songs generated in %lld ms\n\n| op | run 1 | run 2 | run 3 |\n|---|---:|---:|---:|\n", songs,
               t.elapsed());
 
-  row("check", [] {
+  benchRow("check", [] {
     int counter = 0, number = 0;
     if (!CheckSongFiles(counter, number)) std::fprintf(stderr, "check failed at %d\n", number);
   });
-  row("start", [] {
+  benchRow("start", [] {
     TF_Main w;
     bool shown = false;
     w.ShowMainWindow = [&] { shown = true; };
@@ -64,7 +50,7 @@ int main(int argc, char** argv) {
     w.Btn_Start->click();
     if (!shown) std::fprintf(stderr, "the main window was not reached\n");
   });
-  row("reorg", [] {
+  benchRow("reorg", [] {
     catalogue::Reorganisation reorganisation(MDBF_Lw.toStdString());
     if (!reorganisation.run()) std::fprintf(stderr, "%s\n", reorganisation.failure().c_str());
   });
