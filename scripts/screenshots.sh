@@ -4,8 +4,9 @@
 # For German and English (Language=DEU / ENG in promenix.ini of a copy of the
 # demo installation) and for a 1152 x 864 and a 1920 x 1080 screen: the start
 # window, the main window (with the lyrics and with the modules tab), the
-# play-log, options, about and licence windows and the reorganisation window
-# (busy and done), as
+# catalogue window, the lyrics, modules and gimmicks editors, the font test,
+# the play-log, options, about and licence windows and the reorganisation
+# window (busy and done), as
 # OUTDIR/<language>-<width>x<height>-<window>.png. The windows run headless on
 # Qt's offscreen platform (tools/promenix-shots renders them with
 # QWidget::grab). Environment: BUILD_DIR (default: build; configured and the

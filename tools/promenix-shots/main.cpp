@@ -8,6 +8,9 @@
 //   PREFIX-start.png         the start window as it first shows
 //   PREFIX-main.png          the main window after its activation
 //   PREFIX-main-modules.png  the same with the modules tab chosen
+//   PREFIX-records.png       the catalogue window
+//   PREFIX-lyrics.png, PREFIX-modules.png, PREFIX-gimmicks.png, PREFIX-fonttest.png
+//                            the editors and the font test window
 //   PREFIX-playlog.png       the play-log window
 //   PREFIX-options.png       the options window
 //   PREFIX-about.png, PREFIX-licence.png  the about and licence windows
@@ -37,6 +40,10 @@
 #include "u_lizenz.h"
 #include "u_options.h"
 #include "u_playlist.h"
+#include "u_records.h"
+#include "u_lyrics.h"
+#include "u_modules.h"
+#include "u_fonttest.h"
 
 
 using namespace u_global;
@@ -105,6 +112,13 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     save(menu, out + QStringLiteral("-main-modules.png"));
   }  // the windows below and the rebuild open the tables themselves
+  shoot<TF_Records>(out + QStringLiteral("-records.png"));
+  shoot<TF_Lyrics>(out + QStringLiteral("-lyrics.png"));
+  shoot<TF_Modules>(out + QStringLiteral("-modules.png"));
+  ModulesMode = false;
+  shoot<TF_Modules>(out + QStringLiteral("-gimmicks.png"));
+  ModulesMode = true;
+  shoot<TF_Fonttest>(out + QStringLiteral("-fonttest.png"));
   shoot<TF_Playlist>(out + QStringLiteral("-playlog.png"));
   shoot<TF_Options>(out + QStringLiteral("-options.png"));
   shoot<TF_About>(out + QStringLiteral("-about.png"));
