@@ -113,6 +113,7 @@ void PlayerController::Tim_ZeitanzeigeTimer() {
   GetLevel();
   panel_.Lbl_RestzeitAnzeige->setText(minutesSecondsText(core_->remainingSeconds()));
   if (!core_->tick().ended) return;
+  if (onSongEnd) onSongEnd();
   if (core_->loopOn()) {
     BitBtn_PlayClick();  // the song starts over, with a new log row
   } else {

@@ -30,6 +30,7 @@ class PlayerController : public QObject {
 
   std::function<SongToPlay()> currentSong;
   std::function<void()> onStopped;
+  std::function<void()> onSongEnd;  // the song reached its end (before it stops or starts over)
   std::function<void(int page)> onHelpPage;
 
   // ---- handlers --------------------------------------------------------------

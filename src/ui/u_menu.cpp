@@ -90,6 +90,7 @@ void TF_Menu::FormCreate() {
   Playlist->onPause = [this] { Playback->BitBtn_PauseClick(); };
   Playlist->onStop = [this] { Playback->BitBtn_StopClick(); };
   Playback->onStopped = [this] { Playlist->selectNext(); };
+  Playback->onSongEnd = [] { RemotePolling::SetRemoteFlag(false); };  // a press being handled is over
   RemoteButton->isPlaying = [this] { return Playback->core().playing(); };
   RemoteButton->onPlay = [this] { Playback->BitBtn_PlayClick(); };
   RemoteButton->onPause = [this] { Playback->BitBtn_PauseClick(); };
