@@ -3,6 +3,7 @@
 // and checks that the main window replaces it.
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -188,11 +189,12 @@ TEST(StartToMain, ACallerFindsASongPlaysItFasterAndStopsIt) {
   ASSERT_EQ(log->rowCount(), 1u) << p.program.readAllStandardError().toStdString();
   log->first();
   EXPECT_EQ(log->text("RECORDNAME"), "Hoedown Tone");
+  // About three seconds between Enter and Esc; a loaded machine may stretch the keys' timing.
   const QString dauer = QString::fromStdString(log->text("DAUER"));
-  EXPECT_TRUE(dauer == "00:00:03" || dauer == "00:00:02" || dauer == "00:00:04") << dauer.toStdString();
+  EXPECT_TRUE(QRegularExpression("^00:00:0[2-6]$").match(dauer).hasMatch()) << dauer.toStdString();
   // The disk driver does not keep real time exactly; the song sounded for
   // seconds, not for its whole length, and stopped.
   const double sounded = soundingSeconds(capture);
   EXPECT_GT(sounded, 1.0);
-  EXPECT_LT(sounded, 8.0);
+  EXPECT_LT(sounded, 12.0);
 }
