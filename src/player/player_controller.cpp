@@ -110,9 +110,10 @@ void PlayerController::BitBtn_LoopClick() {
 
 void PlayerController::Tim_ZeitanzeigeTimer() {
   if (!core_->playing()) return;
-  GetLevel();
-  panel_.Lbl_RestzeitAnzeige->setText(minutesSecondsText(core_->remainingSeconds()));
-  if (!core_->tick().ended) return;
+  const PlayerCore::Tick t = core_->tick();
+  GetLevel(t);
+  panel_.Lbl_RestzeitAnzeige->setText(minutesSecondsText(t.remaining));
+  if (!t.ended) return;
   if (onSongEnd) onSongEnd();
   if (core_->loopOn()) {
     BitBtn_PlayClick();  // the song starts over, with a new log row
@@ -193,8 +194,7 @@ void PlayerController::volumeStep(int steps) {
     LS_ReglerChange();
 }
 
-void PlayerController::GetLevel() {
-  const PlayerCore::Tick t = core_->tick();
+void PlayerController::GetLevel(const PlayerCore::Tick& t) {
   int left = int(t.level & 0xFFFF), right = int(t.level >> 16);
   if (!t.levelOk) {
     panel_.Lbl_Links->setText(QString::number(left));

@@ -67,7 +67,7 @@ class PlayerController : public QObject {
   void speedStep(int tenths);
   void SpeedPlay();
   void showLengths();
-  void GetLevel();
+  void GetLevel(const PlayerCore::Tick& tick);
   void VU_Balken_Stop();
   void setOpaque(bool opaque);
   void help() { if (onHelpPage) onHelpPage(7); }

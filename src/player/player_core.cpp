@@ -100,11 +100,15 @@ bool PlayerCore::stop() {
 
 PlayerCore::Tick PlayerCore::tick() {
   Tick t;
-  if (!playing_ || paused_) return t;
+  if (!playing_ || paused_) {
+    t.remaining = remainingSeconds();
+    return t;
+  }
   t.level = audio_.level(stream_);
   t.levelOk = audio_.lastError() == 0;
   const double left = sourceLength_ - audio_.positionSeconds(stream_);
   t.ended = RoundHalfEven(left) <= 0;
+  t.remaining = realSeconds(left);
   return t;
 }
 
@@ -144,8 +148,11 @@ std::optional<int64_t> PlayerCore::lengthShown() const {
 
 int64_t PlayerCore::remainingSeconds() const {
   if (stream_ == 0) return lengthShown().value_or(0);
-  const double left = std::max(0.0, sourceLength_ - audio_.positionSeconds(stream_));
-  return int64_t(std::ceil(left / (appliedTenths_ / 1000.0) - 1e-9));
+  return realSeconds(sourceLength_ - audio_.positionSeconds(stream_));
+}
+
+int64_t PlayerCore::realSeconds(double left) const {
+  return int64_t(std::ceil(std::max(0.0, left) / (appliedTenths_ / 1000.0) - 1e-9));
 }
 
 QString PlayerCore::speedText() const {

@@ -75,8 +75,10 @@ class PlayerCore {
     uint32_t level = 0;  // as AudioPort::level
     bool levelOk = false;
     bool ended = false;  // the song reached its end
+    int64_t remaining = 0;  // as remainingSeconds()
   };
-  // The display tick while playing: level and end test.
+  // The display tick while playing: level, count-down and end test, from
+  // one reading of the stream's position.
   Tick tick();
 
   // ---- speed and pitch --------------------------------------------------------
@@ -105,6 +107,8 @@ class PlayerCore {
  private:
   void releaseStream();
   static QString clockText(const QDateTime& t);
+  // Real seconds left at the applied tempo when `left` source seconds are.
+  int64_t realSeconds(double left) const;
 
   AudioPort& audio_;
   Clock& clock_;
