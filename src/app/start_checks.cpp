@@ -13,14 +13,6 @@
 
 namespace u_global {
 
-namespace {
-
-QString fromTable(const std::string& bytes) {
-  return rtf::decodeBytes(QByteArray::fromStdString(bytes), rtf::kDefaultCodePage);
-}
-
-}  // namespace
-
 QStringList TableAndMemoFiles() {
   QStringList files;
   for (const catalogue::TableLayout& layout : catalogue::tableLayouts())
@@ -73,7 +65,7 @@ bool CheckSongFiles(int& counter, int& runningNumber, const SongCheckProgress& p
     // Read without moving the cursor: the row's fields as text.
     runningNumber = QByteArray::fromStdString(songs->textAt(size_t(row), numberField)).toInt();
     const std::string name = songs->textAt(size_t(row), nameField);
-    SongFile = fromTable(name) + QStringLiteral(".mp3");
+    SongFile = rtf::decodeCp1252String(name) + QStringLiteral(".mp3");
     if (!IsPlainSongName(name) || !QFileInfo::exists(folder + SongFile)) return false;
     ++counter;
     if (sinceEvents.elapsed() >= eventIntervalMs) {

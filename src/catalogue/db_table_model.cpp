@@ -9,13 +9,6 @@
 
 namespace {
 
-QString fromCp1252(const std::string& bytes) {
-  QString s;
-  s.reserve(qsizetype(bytes.size()));
-  for (unsigned char c : bytes) s.append(QChar(rtf::decodeCp1252(c)));
-  return s;
-}
-
 }  // namespace
 
 DbTableModel::DbTableModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -79,7 +72,7 @@ QVariant DbTableModel::data(const QModelIndex& index, int role) const {
     const QDate date = QDate::fromString(QString::fromLatin1(text), QStringLiteral("yyyyMMdd"));
     if (date.isValid()) return QLocale().toString(date, QLocale::ShortFormat);
   }
-  return fromCp1252(text);
+  return rtf::decodeCp1252String(text);
 }
 
 Qt::ItemFlags DbTableModel::flags(const QModelIndex& index) const {

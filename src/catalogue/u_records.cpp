@@ -241,7 +241,7 @@ void TF_Records::Btn_DelYesClick() {
   Pan_RecDel->hide();
   if (records_->isEmpty()) return;
   const QString name =
-      rtf::decodeBytes(QByteArray::fromStdString(records_->text("RECORDNAME")), rtf::kDefaultCodePage);
+      rtf::decodeCp1252String(records_->text("RECORDNAME"));
   const std::optional<QString> file = songFilePath(Music_Lw, name);
   if (!file) {
     // A name that reaches outside the music folder: nothing is deleted.

@@ -13,7 +13,6 @@ namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
 
-QString fromCp1252(const std::string& bytes) { return rtf::decodeBytes(QByteArray::fromStdString(bytes), 1252); }
 
 // "YYYYMMDD" as the locale's short date; empty for an empty or invalid date.
 QString shortDate(const std::string& stored) {
@@ -88,9 +87,9 @@ std::vector<PlayLogRow> readPlayLog(dbase::Table& table) {
     return *it;
   };
   for (size_t pos = 0; pos < count; ++pos)
-    rows.push_back({fromCp1252(table.textAt(pos, name)), fromCp1252(table.textAt(pos, interpret)),
-                    fromCp1252(table.textAt(pos, bstnr)), dateText(table.textAt(pos, datum)),
-                    fromCp1252(table.textAt(pos, beginn)), fromCp1252(table.textAt(pos, dauer))});
+    rows.push_back({rtf::decodeCp1252String(table.textAt(pos, name)), rtf::decodeCp1252String(table.textAt(pos, interpret)),
+                    rtf::decodeCp1252String(table.textAt(pos, bstnr)), dateText(table.textAt(pos, datum)),
+                    rtf::decodeCp1252String(table.textAt(pos, beginn)), rtf::decodeCp1252String(table.textAt(pos, dauer))});
   if (count > 0) table.last();
   return rows;
 }

@@ -69,6 +69,13 @@ int encodeCp1252(char16_t c) {
   return -1;
 }
 
+QString decodeCp1252String(std::string_view bytes) {
+  QString s;
+  s.reserve(qsizetype(bytes.size()));
+  for (unsigned char c : bytes) s.append(QChar(decodeCp1252(c)));
+  return s;
+}
+
 QByteArray encodeCp1252String(const QString& text) {
   QByteArray out;
   out.reserve(text.size());

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string_view>
 
 namespace rtf {
 
@@ -28,6 +29,8 @@ int encodeCp1252(char16_t c);
 
 // `text` in code page 1252; characters 1252 lacks become "?".
 QByteArray encodeCp1252String(const QString& text);
+// The text of `bytes` in code page 1252 (the tables' text fields).
+QString decodeCp1252String(std::string_view bytes);
 
 // The character of byte `b` in code page 1252 (undefined bytes map to the
 // C1 control of the same value, as Windows does).

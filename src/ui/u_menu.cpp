@@ -191,8 +191,7 @@ void TF_Menu::ShowLyrics() {
     }
     CurrentSongNr = int(songs->integer("LFD_NR"));
     Texts->showLyrics(*songs);
-    QString name;
-    for (unsigned char c : songs->text("RECORDNAME")) name.append(QChar(rtf::decodeCp1252(c)));
+    const QString name = rtf::decodeCp1252String(songs->text("RECORDNAME"));
     const std::optional<QString> path = songFilePath(Music_Lw, name);
     if (!path) {
       SongFile.clear();
@@ -216,11 +215,7 @@ void TF_Menu::FillPlayList1(int row) {
   setHelpPage(8);
   Playback->ResetSpeed();
   const dbase::Schema& schema = songs->schema();
-  auto text = [&](const char* field) {
-    QString s;
-    for (unsigned char c : songs->textAt(size_t(row), schema.fieldIndex(field))) s.append(QChar(rtf::decodeCp1252(c)));
-    return s;
-  };
+  auto text = [&](const char* field) { return rtf::decodeCp1252String(songs->textAt(size_t(row), schema.fieldIndex(field))); };
   Playlist->FillPlayList1({songs->recnoAt(size_t(row)), text("LFD_NR"), text("RECORDNAME"), text("DAUER")});
 }
 
@@ -228,11 +223,7 @@ SongToPlay TF_Menu::currentSong() const {
   SongToPlay song;
   song.file = SongFile;
   if (dbase::Table* songs = Songs->Records1(); songs && !songs->isEmpty()) {
-    auto text = [songs](const char* field) {
-      QString s;
-      for (unsigned char c : songs->text(field)) s.append(QChar(rtf::decodeCp1252(c)));
-      return s;
-    };
+    auto text = [songs](const char* field) { return rtf::decodeCp1252String(songs->text(field)); };
     song.recordName = text("RECORDNAME");
     song.interpret = text("INTERPRETE");
     song.bstnr = text("BSTNR");

@@ -56,8 +56,7 @@ std::string tableFileArg(const std::string& table) {
 
 // Table texts are stored in code page 1252.
 QString fieldText(const dbase::Table& table, const char* field) {
-  const std::string bytes = table.text(field);
-  return rtf::decodeBytes(QByteArray(bytes.data(), qsizetype(bytes.size())), rtf::kDefaultCodePage);
+  return rtf::decodeCp1252String(table.text(field));
 }
 
 enum class Kind { Songs, Notes };
