@@ -70,8 +70,8 @@ MenuLayout computeMenuLayout(int W, int H, int B0, int zoomX, const MenuMeasures
 
   // Text panes: the left half.
   m.texts = QRect(0, 0, RoundHalfEven(W * 0.5), H - 22);
-  m.tab = measures.tabPage.isValid() ? QRect(QPoint(0, 0), measures.tabPage)
-                                      : QRect(0, 0, m.texts.width() - 8, m.texts.height() - 1);
+  m.tab = QRect(0, 0, m.texts.width() - 8,
+                measures.tabBar < 0 ? m.texts.height() - 1 : m.texts.height() - measures.tabBar - 6);
   const int tabW = m.tab.width(), tabH = m.tab.height();
   m.lyricsMemo = QRect(0, 0, tabW, tabH - 25 - 16);
   const int zoomTop = m.lyricsMemo.height() + 2;

@@ -59,10 +59,11 @@ struct MenuLayout {
 // wide as their text needs, at least their designed width, and the controls
 // right of them follow; the "Volume:" caption and the value are centred as a
 // pair under the volume slider. A tab page is the area the tab control
-// leaves below its tabs (empty: the tab control's size less 8 x 1, as
-// designed); the panes fill it, so their zoom buttons are never cut off.
+// leaves below its tab bar and frame (without a tab bar height: the tab
+// control's size less 8 x 1, as designed); the panes fill it, so their zoom
+// buttons are never cut off.
 struct MenuMeasures {
-  QSize tabPage;
+  int tabBar = -1;  // height of the tab control's tab bar
   int recordLabel = 62, numberLabel = 18;
   int volumeLabel = 50, volumeValue = 30;
 };

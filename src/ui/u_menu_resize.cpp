@@ -71,11 +71,8 @@ void TF_Menu::FormResize() {
   measures.numberLabel = textWidth(Songs->Lbl_NoSearch, Songs->Lbl_NoSearch->text());
   measures.volumeLabel = textWidth(Player->Lbl_LS_ReglerText, Player->Lbl_LS_ReglerText->text());
   measures.volumeValue = textWidth(Player->Lbl_Lautstaerke, QStringLiteral("100"));
-  // A tab page is what the tab control leaves below its tabs and frame.
-  const int W = client_->width(), H = client_->height();
-  const QRect texts = computeMenuLayout(W, H, MenuBreit0, Zoom_X).texts;
-  measures.tabPage = QSize(texts.width() - 8, texts.height() - Texts->PaC_Texte->tabBar()->sizeHint().height() - 6);
-  const MenuLayout m = computeMenuLayout(W, H, MenuBreit0, Zoom_X, measures);
+  measures.tabBar = Texts->PaC_Texte->tabBar()->sizeHint().height();
+  const MenuLayout m = computeMenuLayout(client_->width(), client_->height(), MenuBreit0, Zoom_X, measures);
   LyricsZoom = ModulesZoom = GimmicksZoom = m.paneZoom;
 
   Texts->PaC_Texte->setGeometry(m.texts);
