@@ -30,6 +30,10 @@ MemoRowEditor::MemoRowEditor(RichTextView& view) : view_(view) { ask = askAboutU
 MemoRowEditor::~MemoRowEditor() { setTable(nullptr); }
 
 void MemoRowEditor::setTable(dbase::Table* table) {
+  if (table && table == table_) {
+    load();
+    return;
+  }
   if (table_ && listener_ >= 0 && table_->isOpen()) table_->removeListener(listener_);
   listener_ = -1;
   table_ = table;

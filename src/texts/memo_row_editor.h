@@ -33,7 +33,7 @@ class MemoRowEditor {
   explicit MemoRowEditor(RichTextView& view);
   ~MemoRowEditor();
 
-  // Binds the editor to `table` and loads its current row's text.
+  // Binds the editor to `table` (once) and loads its current row's text.
   void setTable(dbase::Table* table);
   dbase::Table* table() const { return table_; }
 

@@ -105,12 +105,7 @@ void TF_Lyrics::FormActivate() {
   Btn_Save->hide();
 }
 
-void TF_Lyrics::LyricDaten() {
-  if (Editor->table() == records_.get())
-    Editor->load();
-  else
-    Editor->setTable(records_.get());
-}
+void TF_Lyrics::LyricDaten() { Editor->setTable(records_.get()); }
 
 void TF_Lyrics::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);

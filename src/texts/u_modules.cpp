@@ -132,12 +132,7 @@ void TF_Modules::FormActivate() {
   setHelpPage(modulesMode_ ? 14 : 17);
 }
 
-void TF_Modules::ModulDaten() {
-  if (Editor->table() == records2_.get())
-    Editor->load();
-  else
-    Editor->setTable(records2_.get());
-}
+void TF_Modules::ModulDaten() { Editor->setTable(records2_.get()); }
 
 void TF_Modules::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
